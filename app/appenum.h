@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+
+// Enumerations shared by the application objects and the scene; no instances.
+class AppEnum : public QObject
+{
+    Q_OBJECT
+public:
+    // Controls of the scene that updateInterfaceMainApp() addresses; 0..11 are
+    // also the ids of the settings-store entries.
+    enum TypeUpdateInterface {
+        MAIN_APP_BAUDRATE = 0,
+        MAIN_APP_THEME = 1,
+        MAIN_APP_NAME_SENSOR = 2,
+        MAIN_APP_SLAVE_ID = 3,
+        MAIN_APP_SCAN_RATE = 4,
+        MAIN_APP_CHECKBOX_SCAN_RATE = 5,
+        MAIN_APP_CHECKBOX_MORE_DEVICE = 6,
+        MAIN_APP_SCREENS_MORE_DEVICE = 7,
+        CONNECT_OPTION_WINDOW_DATABIT = 8,
+        CONNECT_OPTION_WINDOW_PARITY = 9,
+        CONNECT_OPTION_WINDOW_STOPBIT = 10,
+        CONNECT_OPTION_WINDOW_TIMEOUT = 11,
+        DIALOG_PROCESSBAR_SCAN = 12,
+        DIALOG_TEXT_PROCESSBAR_SCAN = 13,
+        CHECKBOX_MULTI_DEVICES = 14,
+        REMOVE_ALL_SUBSCREEN_READINFO = 15,
+        RESET_SIZE_TABLE_DATA = 16,
+        UNKNOW = 17
+    };
+    Q_ENUM(TypeUpdateInterface)
+
+    enum ScreenIdMainApp {
+        SCREEN_MAIN = 0,
+        SCREEN_ALL = -1,
+        SCREEN_DIALOG_FILL_ID = -2
+    };
+    Q_ENUM(ScreenIdMainApp)
+
+    explicit AppEnum(QObject *parent = nullptr) : QObject(parent) {}
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+// Registers MainWindow, the enumeration holders and the value records with
+// the QML engine and the meta-type system.
+void registerApplicationTypes();
+
+// Every QML registration of start-up: the sensor list, the routine above,
+// then the two table models.
+void registerQmlTypes();

@@ -1,0 +1,44 @@
+#include "startup.h"
+
+#include "registration.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+
+// The scene and its pictures live in the core library's resources, which a
+// static library does not register on its own.
+static void initSceneResources()
+{
+    Q_INIT_RESOURCE(brixel_qml);
+}
+
+int runApplication(int &argc, char **argv, const QUrl &mainUrl,
+                   const std::function<void(QQmlApplicationEngine &)> &afterLoad)
+{
+    // The scene's console.log output is noise for a field engineer.
+    qputenv("QT_LOGGING_RULES", "qml=false");
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    QApplication app(argc, argv);
+    initSceneResources();
+    QQmlApplicationEngine engine;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/vorlanlogo.ico")));
+
+    registerQmlTypes();
+
+    const QUrl url = mainUrl;
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreated, &app,
+        [url](QObject *obj, const QUrl &objUrl) {
+            if (!obj && url == objUrl)
+                QCoreApplication::exit(-1);
+        },
+        Qt::QueuedConnection);
+    engine.load(url);
+    if (afterLoad)
+        afterLoad(engine);
+    return app.exec();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QUrl>
+#include <functional>
+
+class QQmlApplicationEngine;
+
+// Prepares the Qt environment, registers the application types, loads the
+// scene from mainUrl and runs the event loop. Returns the loop's exit code,
+// or -1 when mainUrl gives no root object. afterLoad (may be empty) runs once
+// the scene has been asked to load.
+int runApplication(int &argc, char **argv, const QUrl &mainUrl,
+                   const std::function<void(QQmlApplicationEngine &)> &afterLoad = {});

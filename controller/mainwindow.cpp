@@ -1,0 +1,6 @@
+#include "mainwindow.h"
+
+MainWindow::MainWindow(QObject *parent)
+    : QObject(parent)
+{
+}

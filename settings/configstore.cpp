@@ -1,0 +1,26 @@
+#include "configstore.h"
+
+#include <QJsonValue>
+#include <QMutexLocker>
+
+ConfigStore &ConfigStore::instance()
+{
+    // Function-local static: creation is thread-safe and happens on first use.
+    static ConfigStore store;
+    return store;
+}
+
+void ConfigStore::setValue(const QString &key, int id, const QVariant &value)
+{
+    QJsonObject entry;
+    entry.insert(QStringLiteral("id"), id);
+    entry.insert(QStringLiteral("value"), QJsonValue::fromVariant(value));
+    QMutexLocker lock(&mutex_);
+    store_.insert(key, entry);
+}
+
+QJsonObject ConfigStore::snapshot() const
+{
+    QMutexLocker lock(&mutex_);
+    return store_;
+}

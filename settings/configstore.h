@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QMutex>
+#include <QString>
+#include <QVariant>
+
+// Process-wide store of the current configuration: key -> {"id", "value"}.
+// Written from the GUI thread (property setters) and from the worker thread
+// (device-screen bookkeeping); a configuration file is a snapshot of it.
+class ConfigStore
+{
+public:
+    static ConfigStore &instance();
+
+    void setValue(const QString &key, int id, const QVariant &value);
+    QJsonObject snapshot() const;
+
+private:
+    ConfigStore() = default;
+    mutable QMutex mutex_;
+    QJsonObject store_;
+};
