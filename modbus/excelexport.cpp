@@ -1,0 +1,6 @@
+#include "excelexport.h"
+
+ExcelExport::Result ExcelExport::write(const QString &, const History &, const std::function<bool()> &)
+{
+    return SaveFailed;
+}
