@@ -11,8 +11,8 @@ const QByteArray kNameRole = QByteArrayLiteral("name");
 SensorSearchModel::SensorSearchModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
+    // Same order on every machine, whatever the system locale.
     setSortCaseSensitivity(Qt::CaseInsensitive);
-    setSortLocaleAware(true);
     setDynamicSortFilter(true);
     connect(this, &QAbstractItemModel::rowsInserted, this, &SensorSearchModel::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &SensorSearchModel::countChanged);
