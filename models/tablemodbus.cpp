@@ -89,7 +89,8 @@ bool TableModbus::setData(const QModelIndex &index, const QVariant &value, int r
     return true;
 }
 
-void TableModbus::clearValues(const QVariant &header)
+// The header arrives by value: it may be the very cell being cleared.
+void TableModbus::clearValues(QVariant header)
 {
     valueColumn_.fill(QVariant());
     valueColumn_[0] = header;

@@ -59,7 +59,7 @@ signals:
     void sendDataChanged(int index, QVariant data);
 
 private:
-    void clearValues(const QVariant &header);
+    void clearValues(QVariant header);
     void fillAddresses();
     bool isValueCell(int row, int column) const;
 
