@@ -59,6 +59,9 @@ private:
     };
 
     bool loadDevices(const SimulatorOptions &options, QString *error);
+    bool runCommand(const QStringList &words, QString *error);
+    bool accessValue(const QStringList &words, QString *error);
+    bool lineIsOpen() const;
     bool plug(QString *error);
     void unplug();
 
