@@ -289,7 +289,7 @@ void Simulator::serveRtuDevice(SimDevice *device, const QByteArray &frame, bool 
     QByteArray reply;
     const Fault *fault = nullptr;
     bool settingsChange = false;
-    if (!answer(*m_engine, device, request, device->slaveId(), info, &reply, &fault, &settingsChange))
+    if (!answer(device, request, device->slaveId(), info, &reply, &fault, &settingsChange))
         return;
     qint64 delayUs = m_options.wireDelay ? heard.wireTimeUs(frame.size() + reply.size()) : 0;
     if (fault && fault->kind == Fault::Kind::Late)
@@ -297,8 +297,8 @@ void Simulator::serveRtuDevice(SimDevice *device, const QByteArray &frame, bool 
     sendRtuLater(reply, delayUs, device, settingsChange);
 }
 
-bool Simulator::answer(ModbusEngine &engine, SimDevice *device, const QByteArray &request, int slave,
-                       const Request &info, QByteArray *reply, const Fault **fault, bool *settingsChange)
+bool Simulator::answer(SimDevice *device, const QByteArray &request, int slave, const Request &info,
+                       QByteArray *reply, const Fault **fault, bool *settingsChange)
 {
     ++m_requestCount;
     *fault = m_faults.match(m_requestCount, info.addr, info.count);
@@ -311,7 +311,7 @@ bool Simulator::answer(ModbusEngine &engine, SimDevice *device, const QByteArray
     const int exceptionCode = *fault && (*fault)->kind == Fault::Kind::Exception ? (*fault)->code : 0;
     device->refresh(m_clock.elapsed() / 1000.0);
     bool accepted = false;
-    *reply = engine.answer(request, slave, device->mapping(), exceptionCode, &accepted);
+    *reply = m_engine->answer(request, slave, device->mapping(), exceptionCode, &accepted);
     if (!accepted)
         return false; // bad CRC or malformed: a real device stays silent
     *settingsChange = info.write && exceptionCode == 0 && device->noteWrite(info.table, info.addr, info.count);
@@ -350,7 +350,7 @@ void Simulator::serveTcpFrame(const QByteArray &frame, QTcpSocket *peer)
     QByteArray reply;
     const Fault *fault = nullptr;
     bool settingsChange = false;
-    if (!answer(*m_engine, device, frame, unit, info, &reply, &fault, &settingsChange))
+    if (!answer(device, frame, unit, info, &reply, &fault, &settingsChange))
         return;
     const quint64 generation = m_plugGeneration;
     QPointer<QTcpSocket> target(peer);
