@@ -1,6 +1,11 @@
 # Per-test settings beyond the defaults of CMakeLists.txt (labels, extra
 # environment, dependencies on tools). Keep one block per test program.
 
+# tst_simulator: libmodbus is the independent master that reads the simulator.
+if(TARGET tst_simulator)
+  target_link_libraries(tst_simulator PRIVATE PkgConfig::LIBMODBUS)
+endif()
+
 # fuzz_scanreply: libFuzzer over the probe reply parser and the CRC check. It
 # needs clang's fuzzer runtime, so it is compiled with clang++ directly from
 # the few Qt-only sources it needs (no moc), apart from the g++ build.
