@@ -116,9 +116,10 @@ int SlaveIdScan::scanPort(QSerialPort &port, const registerRow_t &idRow)
     running_ = true;
     connect(&port, &QSerialPort::errorOccurred, this, [this, &wait](QSerialPort::SerialPortError error) {
         // The adapter was pulled: there is nothing left to scan.
-        if (error != QSerialPort::ResourceError || !running_)
+        if (error != QSerialPort::ResourceError)
             return;
-        emit debugConsole(ConsoleText::errorForm(QStringLiteral("USB unplugin")), 0);
+        if (running_)
+            emit debugConsole(ConsoleText::errorForm(QStringLiteral("USB unplugin")), 0);
         running_ = false;
         wait.quit();
     });
@@ -155,6 +156,9 @@ SlaveIdScan::Probe SlaveIdScan::probe(QSerialPort &port, ReplyWait &wait, const 
 {
     port.clear(QSerialPort::AllDirections);
     port.write(frame);
+    // Clearing the buffers of a pulled adapter already reports it.
+    if (!running_)
+        return Probe::NoAnswer;
     if (!wait.firstBytes())
         return Probe::TimedOut;
     const QByteArray reply = readReply(port, expectedLength);
