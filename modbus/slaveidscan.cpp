@@ -48,6 +48,8 @@ public:
     ReplyWait(QSerialPort &port, int timeoutMs)
     {
         timer_.setSingleShot(true);
+        // A coarse timer may fire 5 % late, on every rate of a silent bus.
+        timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(timeoutMs);
         QObject::connect(&port, &QSerialPort::readyRead, &loop_, &QEventLoop::quit);
         QObject::connect(&port, &QSerialPort::readyRead, &timer_, &QTimer::stop);
