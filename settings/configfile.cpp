@@ -1,0 +1,45 @@
+#include "configfile.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+namespace ConfigFile {
+namespace {
+
+// A configuration holds a dozen settings and a list of device screens; a file
+// far larger than that is not one, and is refused before it is parsed.
+constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
+
+} // namespace
+
+bool save(const QString &path, const QJsonObject &settings)
+{
+    const QByteArray text = QJsonDocument(settings).toJson(QJsonDocument::Indented);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text);
+    // commit() fails after any failed write and then discards the temporary file.
+    return file.commit();
+}
+
+bool load(const QString &path, QJsonObject *settings)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.read(kMaxBytes + 1);
+    file.close();
+    if (text.size() > kMaxBytes)
+        return false;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    *settings = document.object();
+    return true;
+}
+
+} // namespace ConfigFile
