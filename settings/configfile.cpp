@@ -20,8 +20,13 @@ bool save(const QString &path, const QJsonObject &settings)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(text);
-    // commit() fails after any failed write and then discards the temporary file.
+    // A short write (disk full, file size limit) must never reach commit():
+    // Qt 5.15's commit() can miss an error of its final flush and would put the
+    // truncated file in place of the old one.
+    if (file.write(text) != text.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 
