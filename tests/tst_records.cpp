@@ -139,7 +139,7 @@ void TestRecords::mainDataCrossesThreadsUnchanged()
     QSignalSpy back(echo_, &Echo::mainDataBack);
     const MainWD_t sent = sample();
     Q_EMIT sender_.mainData(sent);
-    QVERIFY(back.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(back.count() > 0, 5000); // the echo may be back before a wait would start
     const MainWD_t got = back.at(0).at(0).value<MainWD_t>();
 
     QCOMPARE(got.nameSensor, sent.nameSensor);
@@ -175,7 +175,7 @@ void TestRecords::gridAndTableCrossThreadsUnchanged()
 
     Q_EMIT sender_.grid(grid);
     Q_EMIT sender_.table(rows);
-    QVERIFY(tableBack.wait(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(tableBack.count() > 0, 5000);
     QCOMPARE(gridBack.count(), 1);
 
     const dataModel_t gotGrid = gridBack.at(0).at(0).value<dataModel_t>();
