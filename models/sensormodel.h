@@ -11,7 +11,6 @@ class SensorModel : public QAbstractListModel
     Q_OBJECT
 public:
     enum Roles { NameRole = Qt::UserRole + 1, ImageRole, LinkRole };
-    Q_ENUM(Roles)
 
     explicit SensorModel(QObject *parent = nullptr);
 

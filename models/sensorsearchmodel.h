@@ -7,6 +7,10 @@
 // the engineer types (a case-insensitive regular expression), sorted by name.
 // A pattern that is not a valid expression yet, such as a lone "(" or "[",
 // is searched for as plain text, so typing never empties the list by surprise.
+//
+// In the scene (module mySensorModel 1.0):
+//     SensorSearchModel { id: proxyModel; source: modelSensor; searchText: listSensor.text }
+// and proxyModel.sourceRow(index) gives the sensor list's row of a clicked row.
 class SensorSearchModel : public QSortFilterProxyModel
 {
     Q_OBJECT

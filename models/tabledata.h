@@ -25,7 +25,6 @@ public:
         RowIndexRole,
         ColIndexRole
     };
-    Q_ENUM(Roles)
 
     explicit TableData(QObject *parent = nullptr);
 

@@ -28,7 +28,6 @@ public:
         ValueCheckRole,
         ValueSpinRole
     };
-    Q_ENUM(Roles)
 
     // Positions of the function-code chooser of the Modbus window.
     enum HeaderChoice { COILS_CHOICE = 0, HOLDING_REGISTERS_CHOICE = 3 };

@@ -41,6 +41,11 @@ Window {
     function record(key, value) { seen[key] = value }
     function lookup(key) { return JSON.stringify(seen[key] === undefined ? null : seen[key]) }
     function forget() { seen = {} }
+    // As a data screen does with the controller's tables and theme changes.
+    function showAnalysis(rows) {
+        analysis.setThemeTable(TableData.THEME_DARK)
+        analysis.setDatas(rows)
+    }
     function writeCheck(row, value) { gridCells[row].writeCheck(value) }
     function setRateBaud(value) { rate.baud = value }
     function rateText(rates) {
@@ -48,6 +53,15 @@ Window {
         for (var i = 0; i < rates.length; ++i)
             parts.push(rates[i].map + ":" + rates[i].baud)
         return parts.join(",")
+    }
+
+    // As a data screen opens its dialogs on an edit-icon click.
+    function clickEdit(row, column) { analysis.editTable(2, row, column) }
+    Connections {
+        target: root.analysis
+        function onSendTypeDialogEdit(typeDialog, datas) {
+            root.record("dialog", [typeDialog === TableData.BAUDRATE_DIA, datas.length, datas[0], datas[1]])
+        }
     }
 
     Column {
@@ -159,9 +173,11 @@ void TestModelsQml::analysisTableByRoleName()
 {
     TableData *analysis = modelProperty<TableData>("analysis");
     QVERIFY(analysis);
-    analysis->setThemeTable(TableData::THEME_DARK);
-    analysis->setDatas({{"", "Description", "Address", "Value", "Unit", "Read/Write", "Edit", "FC"},
-                        {1, "Baud rate", 257u, 9600u, "bps", "Read/Write", "77777", 4, 2, 0, 7}});
+    const QVector<QVariantList> rows{{"", "Description", "Address", "Value", "Unit", "Read/Write", "Edit", "FC"},
+                                     {1, "Baud rate", 257u, 9600u, "bps", "Read/Write", "77777", 4, 2, 0, 7}};
+    QMetaObject::invokeMethod(root_.data(), "showAnalysis", Q_ARG(QVariant, QVariant::fromValue(rows)));
+    QCOMPARE(analysis->rowCount(), 2);
+    QCOMPARE(analysis->themeTable(), TableData::THEME_DARK);
 
     QTRY_VERIFY(seen("cell:1:6").isArray());
     QCOMPARE(seen("cell:0:1").toArray(), (QJsonArray{"Description", "#212121", 155, true, false}));
@@ -170,6 +186,9 @@ void TestModelsQml::analysisTableByRoleName()
     QCOMPARE(seen("cell:1:6").toArray(), (QJsonArray{"77777", "#757575", 90, false, true}));
     // The "FC" column is carried, not shown.
     QVERIFY(seen("cell:1:7").isNull());
+
+    QMetaObject::invokeMethod(root_.data(), "clickEdit", Q_ARG(QVariant, 1), Q_ARG(QVariant, 6));
+    QCOMPARE(seen("dialog").toArray(), (QJsonArray{true, 6, 257, 9600}));
 }
 
 void TestModelsQml::registerGridByRoleName()

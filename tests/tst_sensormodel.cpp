@@ -34,10 +34,18 @@ QStringList namesOf(const SensorModel &model)
 
 } // namespace
 
+// The pictures live in the core library's resources, which a static library
+// does not register on its own.
+static void initSceneResources()
+{
+    Q_INIT_RESOURCE(brixel_qml);
+}
+
 class TestSensorModel : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { initSceneResources(); }
     void cleanup() { TestSupport::removeCatalogue(); }
 
     void rowsFollowTheCatalogue_data();
@@ -119,6 +127,9 @@ void TestSensorModel::lookupsOutsideTheListGiveTheDefaultSensor()
         QVERIFY(model.getLink(row).toString().startsWith(QStringLiteral("https://")));
     }
     QVERIFY(!model.data(model.index(3), 257).isValid());
+
+    // The default sensor's picture is carried in the program's resources.
+    QVERIFY(QFile::exists(model.getImage(-1).toString().mid(int(qstrlen("qrc")))));
 }
 
 void TestSensorModel::missingCatalogueGivesTheErrorRow()
