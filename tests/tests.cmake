@@ -6,6 +6,11 @@ if(TARGET tst_simulator)
   target_link_libraries(tst_simulator PRIVATE PkgConfig::LIBMODBUS)
 endif()
 
+# The administrator's password command is an option of the program itself.
+if(TARGET tst_factorypassword)
+  add_dependencies(tst_factorypassword brixel-sensor)
+endif()
+
 # fuzz_scanreply: libFuzzer over the probe reply parser and the CRC check. It
 # needs clang's fuzzer runtime, so it is compiled with clang++ directly from
 # the few Qt-only sources it needs (no moc), apart from the g++ build.

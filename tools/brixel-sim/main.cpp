@@ -6,11 +6,35 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    (void)!write(signalPipe[1], &byte, 1);
+}
+
+// Ctrl+C or a kill ends the event loop, so the line is closed and its link removed.
+void quitOnTerminationSignals(QCoreApplication *app)
+{
+    if (pipe2(signalPipe, O_CLOEXEC) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, app, &QCoreApplication::quit);
+}
 
 bool parseLine(const QCommandLineParser &parser, LineSettings *line, QString *error)
 {
@@ -94,6 +118,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QObject::connect(&simulator, &Simulator::quitRequested, &app, &QCoreApplication::quit);
+    quitOnTerminationSignals(&app);
 
     // Commands, one per line. When stdin is a pipe, its end means that the
     // program that started us is gone, and the simulator ends too.
