@@ -46,6 +46,16 @@ QVariantList readHeader(int funCode)
     }
 }
 
+// An exception response carries one data byte, its exception code; 0xff
+// stands for a reply that is not an exception. Read from the data because
+// QtSerialBus stores the function code of a received reply sign-extended, and
+// loading it as its enumeration is undefined behaviour.
+QString exceptionCodeText(const QModbusReply &reply)
+{
+    const QByteArray data = reply.rawResult().data();
+    return QString::number(data.size() == 1 ? quint8(data.at(0)) : 0xff, 16);
+}
+
 bool isWritableTable(int funCode)
 {
     return funCode == QModbusDataUnit::Coils || funCode == QModbusDataUnit::HoldingRegisters;
@@ -362,7 +372,7 @@ void ModbusObj::readReady()
         workError_ = -1;
         Q_EMIT debugConsole(ConsoleText::warnForm(replyJob_.responseError + reply->errorString()
                                                   + QStringLiteral(" (Mobus exception: 0x")
-                                                  + QString::number(int(reply->rawResult().exceptionCode()), 16)
+                                                  + exceptionCodeText(*reply)
                                                   + QStringLiteral(")")),
                             0);
         break;
@@ -484,7 +494,19 @@ void ModbusObj::readRow(const registerRow_t &row)
                      QStringLiteral("broadcast replies return immediately"),
                      [this](const QModbusDataUnit &result) { decodeReadInfo(result); }});
     if (waits)
-        QThread::msleep(kPauseAfterRowMs);
+        pauseAfterRow();
+}
+
+// Slow devices get at least 10 ms of quiet between a reply and the next
+// request. The RTU client itself waits its inter-frame delay before sending
+// the next request, so that share of the pause is left to it.
+void ModbusObj::pauseAfterRow()
+{
+    int pauseMs = kPauseAfterRowMs;
+    if (const auto *rtu = qobject_cast<const QModbusRtuSerialMaster *>(device_))
+        pauseMs -= (rtu->interFrameDelay() + 999) / 1000;
+    if (pauseMs > 0)
+        QThread::msleep(ulong(pauseMs));
 }
 
 void ModbusObj::decodeReadInfo(const QModbusDataUnit &unit)

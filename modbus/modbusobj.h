@@ -101,6 +101,7 @@ private:
 
     void readScreen(int idScreen, bool severalScreens);
     void readRow(const registerRow_t &row);
+    void pauseAfterRow();
     void decodeReadInfo(const QModbusDataUnit &unit);
     void decodeRead(const QModbusDataUnit &unit);
     void appendHistory(int idScreen, const QString &description, const QDateTime &now, const QVariant &value,
