@@ -72,6 +72,8 @@ public:
     ~WorkScope()
     {
         worker_.inWork_ = false;
+        if (worker_.thread_->isInterruptionRequested())
+            worker_.deferred_.clear(); // the worker is being shut down
         while (!worker_.inWork_ && !worker_.deferred_.isEmpty())
             worker_.deferred_.takeFirst()();
     }
@@ -107,8 +109,8 @@ bool ModbusObj::shutdown(ModbusObj *worker, int boundMs)
     if (!worker)
         return true;
     QThread *thread = worker->thread_;
-    worker->requestStop();
-    thread->quit(); // ends every event loop of the thread, nested ones too
+    thread->requestInterruption(); // reads as a stop request from now on
+    thread->quit();                // ends every event loop of the thread, nested ones too
     if (!thread->wait(unsigned(qMax(0, boundMs))))
         return false;
     delete thread;
@@ -124,7 +126,7 @@ void ModbusObj::requestStop()
 bool ModbusObj::stopRequested() const
 {
     QMutexLocker lock(&mutex_);
-    return stop_;
+    return stop_ || thread_->isInterruptionRequested();
 }
 
 void ModbusObj::clearStop()

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void gridWriteSplitsIntoFifteenAndFive();
     void edits_data();
     void edits();
+    void requestsWaitForTheRunningWork();
     void tcpReadInfo();
     void exportOfUnknownScreen();
     void deleteSensorWhileWaiting();
@@ -730,6 +731,30 @@ void TestModbusWorker::edits()
     QCOMPARE(log, QStringList{expectedFrame});
     QCOMPARE(rig.consoleLines(), QStringList{QStringLiteral("\n[Edit]-TX: ") + expectedFrame});
     QCOMPARE(rig.sim.value(1, QStringLiteral("4:%1").arg(edit.at(0).toInt())), int(quint16(edit.at(1).toInt())));
+}
+
+// An edit that reaches the worker while a pass waits for a silent device
+// runs after the pass, with its own parameters.
+void TestModbusWorker::requestsWaitForTheRunningWork()
+{
+    Rig rig;
+    QVERIFY(startRig(rig, kSmall, {"--fault", "noreply:register=2"}));
+    rig.md.timeOuts = 800;
+    QVERIFY(rig.connectLine());
+    QList<QString> order;
+    QObject::connect(rig.sensor.get(), &SensorU::startWork, [&](int w) { order << QStringLiteral("start %1").arg(w); });
+    QObject::connect(rig.sensor.get(), &SensorU::finishWork, [&](int w) { order << QStringLiteral("finish %1").arg(w); });
+
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(waitFor(*rig.console, text(QStringLiteral("[Temperature]-TX"))));
+    MainWD_t editParams = rig.md;
+    editParams.deviceAdd = 1;
+    rig.sensor->writeDialog(editParams, QVariantList{4, 55, 4, 0, 100, 0}, 0);
+    int error = 0;
+    QVERIFY(rig.finish(SensorU::WRITE_DIALOG, &error));
+    QCOMPARE(error, 0);
+    QCOMPARE(order, (QList<QString>{"start 1", "finish 1", "start 4", "finish 4"}));
+    QCOMPARE(rig.sim.value(1, QStringLiteral("4:4")), 55);
 }
 
 // ---------------------------------------------------------------- TCP, export, tear-down
