@@ -5,6 +5,7 @@
 #include "modbusu.h"
 #include "records.h"
 #include "sensormodel.h"
+#include "sensorsearchmodel.h"
 #include "sensoru.h"
 #include "tabledata.h"
 #include "tablemodbus.h"
@@ -45,6 +46,7 @@ void registerApplicationTypes()
 void registerQmlTypes()
 {
     qmlRegisterType<SensorModel>("mySensorModel", 1, 0, "SensorModel");
+    qmlRegisterType<SensorSearchModel>("mySensorModel", 1, 0, "SensorSearchModel");
     registerApplicationTypes();
     qmlRegisterType<TableData>("my_tabledata", 1, 0, "TableData");
     qmlRegisterType<TableModbus>("my_tableModbus", 1, 0, "TableModbus");

@@ -4,6 +4,6 @@
 // the QML engine and the meta-type system.
 void registerApplicationTypes();
 
-// Every QML registration of start-up: the sensor list, the routine above,
-// then the two table models.
+// Every QML registration of start-up: the sensor list and its search view,
+// the routine above, then the two table models.
 void registerQmlTypes();

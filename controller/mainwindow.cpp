@@ -1,6 +1,663 @@
 #include "mainwindow.h"
 
+#include "appenum.h"
+#include "baudratemodel.h"
+#include "catalogue.h"
+#include "configfile.h"
+#include "configstore.h"
+#include "consoletext.h"
+#include "factorypassword.h"
+#include "filedialogs.h"
+#include "humiu.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QQmlEngine>
+#include <QTimer>
+
+namespace {
+
+// Settings-store keys of the recorded properties.
+const QString kKeyBaudRate = QStringLiteral("mainAppWD/Baud Rate");
+const QString kKeyThemes = QStringLiteral("mainAppWD/Themes");
+const QString kKeyNameSensor = QStringLiteral("mainAppWD/Name Sensor");
+const QString kKeySlaveId = QStringLiteral("mainAppWD/Slave ID");
+const QString kKeyScanRate = QStringLiteral("mainAppWD/Scan Rate");
+const QString kKeyCheckBoxScanRate = QStringLiteral("mainAppWD/Check Box Scan Rate");
+const QString kKeyCheckBoxMoreDevices = QStringLiteral("mainAppWD/Check Box More Devices");
+const QString kKeyScreensMoreDevices = QStringLiteral("mainAppWD/Total Screens More Devices");
+const QString kKeyDataBits = QStringLiteral("connectOptionsWindow/Data Bits");
+const QString kKeyParity = QStringLiteral("connectOptionsWindow/Parity");
+const QString kKeyStopBits = QStringLiteral("connectOptionsWindow/Stop Bits");
+const QString kKeyTimeOuts = QStringLiteral("connectOptionsWindow/TimeOuts");
+
+const QString kDeviceDisconnected = QStringLiteral("Device is disconnected !");
+const QString kJsonFilter = QStringLiteral("Json files (*.json)");
+const QString kXlsxFilter = QStringLiteral("xlsx files (*.xlsx)");
+
+// Proposed file names carry the moment of the proposal.
+QString timeStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("hhmmss ddMMyyyy"));
+}
+
+// A device screen proposes its title as the export file name. ":" and path
+// separators become blanks, so the proposal stays a plain file name inside the
+// remembered directory.
+QString plainFileName(QString name)
+{
+    name.replace(QLatin1Char(':'), QLatin1Char(' '));
+    name.replace(QLatin1Char('/'), QLatin1Char(' '));
+    name.replace(QLatin1Char('\\'), QLatin1Char(' '));
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        name.fill(QLatin1Char(' '));
+    return name;
+}
+
+} // namespace
+
 MainWindow::MainWindow(QObject *parent)
     : QObject(parent)
 {
+    d_.parity = -1;
+    d_.startAddr = 0;
+    d_.loginFactory = false;
+    d_.checkBoxMoreDevice = true;
+    connect(&scanPort_, &ScanPort::updatePortComPlugin, this, &MainWindow::updatePortComPlugin);
+}
+
+// The running job gets its bounded time to stop before the worker goes, and
+// only then the port watcher.
+MainWindow::~MainWindow()
+{
+    SensorU *sensor = sensor_;
+    sensor_ = nullptr;
+    delete sensor;
+}
+
+// ---------------------------------------------------------------- properties
+
+void MainWindow::recordSetting(const QString &key, int id, const QVariant &value)
+{
+    ConfigStore::instance().setValue(key, id, value);
+}
+
+void MainWindow::setNameSensor(const QString &name)
+{
+    if (name == d_.nameSensor)
+        return;
+    d_.nameSensor = name;
+    recordSetting(kKeyNameSensor, AppEnum::MAIN_APP_NAME_SENSOR, name);
+    if (sensor_ && sensor_->getName() != name)
+        dismantleSensorObject();
+    consoleInfo(QStringLiteral("Sensor select is: ") + name);
+}
+
+void MainWindow::setPortname(const QString &name)
+{
+    if (name == d_.portname)
+        return;
+    d_.portname = name;
+    if (name.startsWith(QLatin1String("tty")))
+        d_.portname.prepend(QLatin1String("/dev/"));
+}
+
+void MainWindow::setBaudRate(QSerialPort::BaudRate baudRate)
+{
+    if (baudRate == d_.baudRate)
+        return;
+    d_.baudRate = baudRate;
+    recordSetting(kKeyBaudRate, AppEnum::MAIN_APP_BAUDRATE, int(baudRate));
+}
+
+void MainWindow::setDeviceAdd(ushort deviceAdd)
+{
+    if (deviceAdd == d_.deviceAdd)
+        return;
+    d_.deviceAdd = quint8(deviceAdd);
+    recordSetting(kKeySlaveId, AppEnum::MAIN_APP_SLAVE_ID, int(deviceAdd));
+}
+
+void MainWindow::setConnectType(SensorU::ConnectType connectType)
+{
+    if (connectType != d_.connectType)
+        d_.connectType = qint8(connectType);
+}
+
+void MainWindow::setDataBits(QSerialPort::DataBits dataBits)
+{
+    if (dataBits == d_.dataBits)
+        return;
+    d_.dataBits = dataBits;
+    recordSetting(kKeyDataBits, AppEnum::CONNECT_OPTION_WINDOW_DATABIT, int(dataBits));
+}
+
+void MainWindow::setParity(QSerialPort::Parity parity)
+{
+    if (parity == d_.parity)
+        return;
+    d_.parity = parity;
+    recordSetting(kKeyParity, AppEnum::CONNECT_OPTION_WINDOW_PARITY, int(parity));
+}
+
+void MainWindow::setStopBits(QSerialPort::StopBits stopBits)
+{
+    if (stopBits == d_.stopBits)
+        return;
+    d_.stopBits = stopBits;
+    recordSetting(kKeyStopBits, AppEnum::CONNECT_OPTION_WINDOW_STOPBIT, int(stopBits));
+}
+
+void MainWindow::setIpAddress(const QString &ipAddress)
+{
+    if (ipAddress != d_.ipAddress)
+        d_.ipAddress = ipAddress;
+}
+
+void MainWindow::setPortSever(const QString &portSever)
+{
+    if (portSever != d_.portSever)
+        d_.portSever = portSever;
+}
+
+void MainWindow::setTimeOuts(int timeOuts)
+{
+    if (timeOuts == d_.timeOuts)
+        return;
+    d_.timeOuts = timeOuts;
+    recordSetting(kKeyTimeOuts, AppEnum::CONNECT_OPTION_WINDOW_TIMEOUT, timeOuts);
+}
+
+void MainWindow::setTimerSend(int timerSend)
+{
+    if (timerSend == d_.timerSend)
+        return;
+    d_.timerSend = timerSend;
+    recordSetting(kKeyScanRate, AppEnum::MAIN_APP_SCAN_RATE, timerSend);
+}
+
+void MainWindow::setFunCode(ModbusU::FuncCode funCode)
+{
+    if (funCode != d_.funCode)
+        d_.funCode = qint8(funCode);
+}
+
+void MainWindow::setStartAddr(int startAddr)
+{
+    if (startAddr != d_.startAddr)
+        d_.startAddr = quint16(startAddr);
+}
+
+void MainWindow::setValueReg(ushort valueReg)
+{
+    if (valueReg != d_.valueReg)
+        d_.valueReg = valueReg;
+}
+
+void MainWindow::setTimerBox(bool timerBox)
+{
+    if (timerBox == d_.timerBox)
+        return;
+    d_.timerBox = timerBox;
+    recordSetting(kKeyCheckBoxScanRate, AppEnum::MAIN_APP_CHECKBOX_SCAN_RATE, timerBox);
+}
+
+void MainWindow::setLoginFactory(bool loginFactory)
+{
+    if (loginFactory != d_.loginFactory)
+        d_.loginFactory = loginFactory;
+}
+
+void MainWindow::setCheckBoxMoreDevice(bool checkBoxMoreDevice)
+{
+    if (checkBoxMoreDevice == d_.checkBoxMoreDevice)
+        return;
+    d_.checkBoxMoreDevice = checkBoxMoreDevice;
+    recordSetting(kKeyCheckBoxMoreDevices, AppEnum::MAIN_APP_CHECKBOX_MORE_DEVICE, checkBoxMoreDevice);
+}
+
+// ----------------------------------------------------------------- accessors
+
+void MainWindow::resetDataModbus()
+{
+    for (QVariant &value : d_.dataModbus.values)
+        value = QVariant();
+}
+
+void MainWindow::getDataTableModbusChange(int index, QVariant value)
+{
+    if (index < 0 || index >= dataModel_t::kSize)
+        return;
+    d_.dataModbus.values[size_t(index)] = value;
+}
+
+void MainWindow::setThemeLog(int theme)
+{
+    if (theme == ConsoleText::theme())
+        return;
+    ConsoleText::setTheme(theme);
+    recordSetting(kKeyThemes, AppEnum::MAIN_APP_THEME, theme);
+}
+
+int MainWindow::getChartType()
+{
+    return sensor_ ? sensor_->getChartType() : SensorU::UNKOWN;
+}
+
+int MainWindow::getPendingWork()
+{
+    return sensor_ ? sensor_->getPendingWork() : SensorU::UNKNOWN;
+}
+
+void MainWindow::setPendingWork(int work)
+{
+    if (sensor_)
+        sensor_->setPendingWork(SensorU::WorkType(work));
+}
+
+void MainWindow::consoleError(const QString &text, int idScreen)
+{
+    Q_EMIT debugConsole(ConsoleText::errorForm(text), idScreen);
+}
+
+void MainWindow::consoleInfo(const QString &text, int idScreen)
+{
+    Q_EMIT debugConsole(ConsoleText::infoForm(text), idScreen);
+}
+
+void MainWindow::consoleWarn(const QString &text, int idScreen)
+{
+    Q_EMIT debugConsole(ConsoleText::warnForm(text), idScreen);
+}
+
+// ------------------------------------------------------------------ commands
+
+// A job started by hand needs a link and cancels any pending resumption; the
+// running job is stopped first.
+int MainWindow::gateWork()
+{
+    if (!sensor_) {
+        consoleError(kDeviceDisconnected);
+        return -1;
+    }
+    sensor_->setPendingWork(SensorU::UNKNOWN);
+    if (sensor_->getState() == SensorU::DISCONNECT) {
+        consoleError(kDeviceDisconnected);
+        return -1;
+    }
+    return sensor_->stopWork() == 0 ? 0 : -1;
+}
+
+int MainWindow::buttonReadInfoClick()
+{
+    if (gateWork() != 0)
+        return -1;
+    sensor_->readInfo(d_);
+    return 0;
+}
+
+int MainWindow::buttonReadClick()
+{
+    if (gateWork() != 0)
+        return -1;
+    sensor_->read(d_);
+    return 0;
+}
+
+int MainWindow::buttonWriteClick()
+{
+    if (gateWork() != 0)
+        return -1;
+    sensor_->write(d_);
+    return 0;
+}
+
+int MainWindow::buttonEditDialogClick(QVariantList dataEdit, int idSceen)
+{
+    if (gateWork() != 0)
+        return -1;
+    sensor_->writeDialog(d_, dataEdit, idSceen);
+    return 0;
+}
+
+// A cyclic job interrupted for a screen change becomes pending work, which
+// the scene resumes once the change is done.
+int MainWindow::stopForScreenChange(const QString &failure)
+{
+    if (!sensor_)
+        return -1;
+    sensor_->setKeepPending(true);
+    if (sensor_->stopWork() != 0) {
+        consoleWarn(failure);
+        return -1;
+    }
+    return 0;
+}
+
+int MainWindow::buttonAddDeviceModbusClick(int idChoose, QString screenName)
+{
+    if (stopForScreenChange(QStringLiteral("An error occurred while add device")) != 0)
+        return -1;
+    sensor_->addScreen(idChoose, screenName);
+    return 0;
+}
+
+int MainWindow::buttonRemoveDeviceModbusClick(int idScreen)
+{
+    if (stopForScreenChange(QStringLiteral("An error occurred while removing device")) != 0)
+        return -1;
+    sensor_->removeScreen(idScreen);
+    return 0;
+}
+
+int MainWindow::buttonExportExcel(QString nameSave, int idScreen)
+{
+    if (!sensor_ || sensor_->screenDataEmpty(idScreen)) {
+        consoleWarn(QStringLiteral("No data to export to excell"), idScreen);
+        return -1;
+    }
+    const QString fileName = nameSave.isEmpty() ? QStringLiteral("export_Excell_") + timeStamp() : nameSave;
+    const QString proposed = FileDialogs::rememberedDirectory() + QLatin1Char('/') + plainFileName(fileName);
+    const QString path = FileDialogs::current().saveFileName(QStringLiteral("Save File"), proposed, kXlsxFilter);
+    // The dialog runs its own event loop: the sensor object may be gone now.
+    if (path.isEmpty()) {
+        consoleWarn(QStringLiteral("Path is empty"));
+        return 0;
+    }
+    FileDialogs::rememberDirectoryOf(path);
+    if (!sensor_)
+        return -1;
+    sensor_->setKeepPending(true);
+    if (sensor_->stopWork() != 0) {
+        consoleWarn(QStringLiteral("An error occurred while exporting excell"), idScreen);
+        return -1;
+    }
+    sensor_->exportExcel(d_, path, idScreen);
+    return 0;
+}
+
+int MainWindow::doneWorks()
+{
+    if (!sensor_)
+        return -1;
+    sensor_->stopWork();
+    return 0;
+}
+
+// The sensor object's results reach the scene under the same names.
+int MainWindow::relaySensorSignals()
+{
+    if (!sensor_)
+        return -1;
+    connect(sensor_, &SensorU::debugConsole, this, &MainWindow::debugConsole);
+    connect(sensor_, &SensorU::dataSendConsole, this, &MainWindow::dataSendConsole);
+    connect(sensor_, &SensorU::dataReadConsole, this, &MainWindow::dataReadConsole);
+    connect(sensor_, &SensorU::dataAnalysConsole, this, &MainWindow::dataAnalysConsole);
+    connect(sensor_, &SensorU::dataFactory, this, &MainWindow::dataFactory);
+    connect(sensor_, &SensorU::dataAnalysChart, this, &MainWindow::dataAnalysChart);
+    connect(sensor_, &SensorU::clearTable, this, &MainWindow::clearTable);
+    connect(sensor_, &SensorU::checkConnect, this, &MainWindow::checkConnect);
+    connect(sensor_, &SensorU::startWork, this, &MainWindow::startWork);
+    connect(sensor_, &SensorU::finishWork, this, &MainWindow::finishWork);
+    connect(sensor_, &SensorU::updateInterfaceMainApp, this, &MainWindow::updateInterfaceMainApp);
+    connect(sensor_, &SensorU::addScreenDataAnalsys, this, &MainWindow::addScreenDataAnalsys);
+    Q_EMIT settupAnalysChart(sensor_->getChartType(), AppEnum::SCREEN_ALL);
+    return 0;
+}
+
+// ---------------------------------------------------------- sensor selection
+
+// Closes the device screens and deletes the sensor object (its destructor
+// gives the running job its bounded time to stop); the device-screen list of
+// the configuration starts empty again.
+void MainWindow::dismantleSensorObject()
+{
+    Q_EMIT updateInterfaceMainApp(AppEnum::REMOVE_ALL_SUBSCREEN_READINFO, -1);
+    Q_EMIT updateInterfaceMainApp(AppEnum::RESET_SIZE_TABLE_DATA, -1);
+    // Cleared before the delete: the delete may run a nested event loop that
+    // calls back into this object.
+    SensorU *sensor = sensor_;
+    sensor_ = nullptr;
+    delete sensor;
+    Q_EMIT updateInterfaceMainApp(AppEnum::CHECKBOX_MULTI_DEVICES, false);
+    recordSetting(kKeyScreensMoreDevices, AppEnum::MAIN_APP_SCREENS_MORE_DEVICE, QVariantList());
+}
+
+QJsonObject MainWindow::findSensorEntry(const QJsonArray &catalogue, const QString &name)
+{
+    return Catalogue::findEntry(catalogue, name);
+}
+
+int MainWindow::createSensorObject()
+{
+    const QString name = d_.nameSensor;
+    if (sensor_)
+        dismantleSensorObject();
+    bool opened = false;
+    const QJsonArray catalogue = Catalogue::read(&opened);
+    if (!opened)
+        return -1;
+    const QJsonObject entry = findSensorEntry(catalogue, name);
+    if (!entry.contains(QStringLiteral("group")))
+        return -1;
+    switch (entry.value(QStringLiteral("group")).toInt()) {
+    case SensorU::TEMPHUMD_GROUP:
+        sensor_ = new HumiU(entry, name, nullptr);
+        break;
+    case SensorU::MODBUS_GROUP:
+        sensor_ = new ModbusU(entry, name, nullptr);
+        break;
+    default:
+        return -1;
+    }
+    return relaySensorSignals();
+}
+
+int MainWindow::getGroupSensor()
+{
+    if (!sensor_ && createSensorObject() != 0) {
+        consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
+        return SensorU::UNKNOWN_GROUP;
+    }
+    return sensor_->getGroup();
+}
+
+QVariant MainWindow::getListBaudrate()
+{
+    QList<QObject *> list;
+    bool opened = false;
+    const QJsonArray catalogue = Catalogue::read(&opened);
+    if (!opened) {
+        list.append(new baudRateModel(0, 0, nullptr));
+    } else {
+        const QJsonObject entry = findSensorEntry(catalogue, d_.nameSensor);
+        const QJsonArray rates = entry.value(QStringLiteral("baudrate")).toArray();
+        for (const QJsonValue &rate : rates) {
+            const QJsonObject element = rate.toObject();
+            list.append(new baudRateModel(element.value(QStringLiteral("map")).toInt(0),
+                                          element.value(QStringLiteral("value")).toInt(0), nullptr));
+        }
+    }
+    // The list belongs to the scene: its garbage collector frees the objects
+    // once the baud-rate dialog lets go of them.
+    for (QObject *object : qAsConst(list))
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
+    return QVariant::fromValue(list);
+}
+
+int MainWindow::buttonConnectClick(bool state)
+{
+    if (!state) {
+        if (!sensor_) {
+            consoleError(kDeviceDisconnected);
+            return -1;
+        }
+        sensor_->setPendingWork(SensorU::UNKNOWN);
+        sensor_->disconnectDevice();
+        return 0;
+    }
+    if ((!sensor_ || sensor_->getName() != d_.nameSensor) && createSensorObject() != 0) {
+        consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
+        return -1;
+    }
+    if (!sensor_->isSupportConnect(d_.connectType))
+        return -1;
+    if (sensor_->getState() != SensorU::DISCONNECT)
+        return 0;
+    sensor_->connectDevice(d_);
+    return 0;
+}
+
+int MainWindow::buttonScanIDclick()
+{
+    if (scanPort_.noPortFound()) {
+        consoleError(QStringLiteral("Please select COM port"));
+        return -1;
+    }
+    if (!sensor_ && createSensorObject() != 0) {
+        consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
+        return -1;
+    }
+    if (sensor_->getGroup() != SensorU::MODBUS_GROUP) {
+        consoleWarn(QStringLiteral("Sensor no support scan ID"));
+        return -1;
+    }
+    sensor_->scanSlaveId(d_);
+    return 0;
+}
+
+// --------------------------------------------------------- port watcher
+
+void MainWindow::startScanPort()
+{
+    scanPort_.resumePolling();
+}
+
+void MainWindow::stopScanPort()
+{
+    scanPort_.pausePolling();
+}
+
+bool MainWindow::checkPortExist(QVariant listPort)
+{
+    QString name = d_.portname;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    const QVariantList ports = listPort.toList();
+    for (const QVariant &port : ports) {
+        if (port == QVariant(name))
+            return true;
+    }
+    return false;
+}
+
+// --------------------------------------------------------- configuration
+
+void MainWindow::saveConfig()
+{
+    const QString proposed = FileDialogs::rememberedDirectory() + QStringLiteral("/config_") + timeStamp();
+    const QString path = FileDialogs::current().saveFileName(QStringLiteral("Save Config"), proposed, kJsonFilter);
+    if (path.isEmpty())
+        return;
+    FileDialogs::rememberDirectoryOf(path);
+    if (!ConfigFile::save(path, ConfigStore::instance().snapshot())) {
+        consoleWarn(QStringLiteral("File save failed"));
+        return;
+    }
+    consoleInfo(QStringLiteral("Config file is saved at: ") + path);
+}
+
+void MainWindow::openConfig()
+{
+    const QString path = FileDialogs::current().openFileName(QStringLiteral("Open Config"),
+                                                             FileDialogs::rememberedDirectory(), kJsonFilter);
+    if (path.isEmpty())
+        return;
+    FileDialogs::rememberDirectoryOf(path);
+    QJsonObject config;
+    if (!ConfigFile::load(path, &config)) {
+        consoleWarn(QStringLiteral("File open failed"));
+        return;
+    }
+    loadConfig(config);
+}
+
+// The link goes down first (up to 1000 ms); then every setting that differs
+// from the current one is pushed to the scene, which sets the property and so
+// records it again. Members come in key order: serial settings and check boxes
+// before the model name, the device screens last.
+void MainWindow::loadConfig(const QJsonObject &config)
+{
+    if (sensor_ && sensor_->getState() != SensorU::DISCONNECT) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setInterval(1000);
+        connect(this, &MainWindow::checkConnect, &loop, &QEventLoop::quit);
+        connect(this, &MainWindow::checkConnect, &timer, &QTimer::stop);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        buttonConnectClick(false);
+        if (sensor_ && sensor_->getState() != SensorU::DISCONNECT) {
+            timer.start();
+            loop.exec();
+        }
+        if (sensor_ && sensor_->getState() != SensorU::DISCONNECT) {
+            consoleWarn(QStringLiteral("Load file config failed"));
+            return;
+        }
+    }
+    consoleInfo(QStringLiteral("Load config file success"));
+    if (sensor_)
+        dismantleSensorObject();
+    for (auto it = config.constBegin(); it != config.constEnd(); ++it) {
+        const QJsonObject entry = it.value().toObject();
+        applySetting(entry.value(QStringLiteral("id")).toInt(0), entry.value(QStringLiteral("value")));
+    }
+}
+
+void MainWindow::applySetting(int id, const QJsonValue &value)
+{
+    auto pushIfChanged = [this, id](const QVariant &loaded, const QVariant &current) {
+        if (loaded != current)
+            Q_EMIT updateInterfaceMainApp(id, loaded);
+    };
+    switch (id) {
+    case AppEnum::MAIN_APP_BAUDRATE:
+        return pushIfChanged(value.toInt(0), int(d_.baudRate));
+    case AppEnum::MAIN_APP_THEME:
+        return pushIfChanged(value.toInt(0), ConsoleText::theme());
+    case AppEnum::MAIN_APP_NAME_SENSOR:
+        return pushIfChanged(value.toString(), d_.nameSensor);
+    case AppEnum::MAIN_APP_SLAVE_ID:
+        return pushIfChanged(value.toInt(0), int(d_.deviceAdd));
+    case AppEnum::MAIN_APP_SCAN_RATE:
+        return pushIfChanged(value.toInt(0), d_.timerSend);
+    case AppEnum::MAIN_APP_CHECKBOX_SCAN_RATE:
+        return pushIfChanged(value.toBool(false), d_.timerBox);
+    case AppEnum::MAIN_APP_CHECKBOX_MORE_DEVICE:
+        return pushIfChanged(value.toBool(false), d_.checkBoxMoreDevice);
+    case AppEnum::MAIN_APP_SCREENS_MORE_DEVICE: {
+        const QVariantList screens = value.toArray().toVariantList();
+        if (!screens.isEmpty())
+            Q_EMIT updateInterfaceMainApp(id, screens);
+        return;
+    }
+    case AppEnum::CONNECT_OPTION_WINDOW_DATABIT:
+        return pushIfChanged(value.toInt(0), int(d_.dataBits));
+    case AppEnum::CONNECT_OPTION_WINDOW_PARITY:
+        return pushIfChanged(value.toInt(0), int(d_.parity));
+    case AppEnum::CONNECT_OPTION_WINDOW_STOPBIT:
+        return pushIfChanged(value.toInt(0), int(d_.stopBits));
+    case AppEnum::CONNECT_OPTION_WINDOW_TIMEOUT:
+        return pushIfChanged(value.toInt(0), d_.timeOuts);
+    default:
+        return;
+    }
+}
+
+// ------------------------------------------------------------ factory login
+
+bool MainWindow::checkFactoryPassword(const QString &typed)
+{
+    return FactoryPassword::matches(typed);
 }

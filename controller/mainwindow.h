@@ -1,11 +1,185 @@
 #pragma once
 
-#include <QObject>
+#include "modbusu.h"
+#include "records.h"
+#include "scanport.h"
+#include "sensoru.h"
 
-// The controller the scene talks to.
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+
+// The one object the scene talks to: it holds the connection settings, owns
+// the sensor object of the chosen model and the serial port watcher, and turns
+// the scene's button presses into work for the sensor object.
 class MainWindow : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString nameSensor READ nameSensor WRITE setNameSensor NOTIFY nameSensorChanged)
+    Q_PROPERTY(QString portname READ portname WRITE setPortname NOTIFY portnameChanged)
+    Q_PROPERTY(QSerialPort::BaudRate baudRate READ baudRate WRITE setBaudRate NOTIFY baudRateChanged)
+    Q_PROPERTY(ushort deviceAdd READ deviceAdd WRITE setDeviceAdd NOTIFY deviceAddChanged)
+    Q_PROPERTY(SensorU::ConnectType connectType READ connectType WRITE setConnectType NOTIFY connectTypeChanged)
+    Q_PROPERTY(QSerialPort::DataBits dataBits READ dataBits WRITE setDataBits NOTIFY dataBitsChanged)
+    Q_PROPERTY(QSerialPort::Parity parity READ parity WRITE setParity NOTIFY parityChanged)
+    Q_PROPERTY(QSerialPort::StopBits stopBits READ stopBits WRITE setStopBits NOTIFY stopBitsChanged)
+    Q_PROPERTY(QString ipAddress READ ipAddress WRITE setIpAddress NOTIFY ipAddressChanged)
+    Q_PROPERTY(QString portSever READ portSever WRITE setPortSever NOTIFY portSeverChanged)
+    Q_PROPERTY(int timeOuts READ timeOuts WRITE setTimeOuts NOTIFY timeOutsChanged)
+    Q_PROPERTY(int timerSend READ timerSend WRITE setTimerSend NOTIFY retriesChanged)
+    Q_PROPERTY(ModbusU::FuncCode funCode READ funCode WRITE setFunCode NOTIFY funCodeChanged)
+    Q_PROPERTY(int startAddr READ startAddr WRITE setStartAddr NOTIFY startAddrChanged)
+    Q_PROPERTY(ushort valueReg READ valueReg WRITE setValueReg NOTIFY valueRegChanged)
+    Q_PROPERTY(dataModel_t dataModbus READ getDataModbus WRITE setDataModbus)
+    Q_PROPERTY(bool timerBox READ timerBox WRITE setTimerBox NOTIFY timerBoxChanged)
+    Q_PROPERTY(bool loginFactory READ loginFactory WRITE setLoginFactory NOTIFY loginFactoryChanged)
+    Q_PROPERTY(bool checkBoxMoreDevice READ checkBoxMoreDevice WRITE setCheckBoxMoreDevice NOTIFY
+                   checkBoxMoreDeviceChanged)
+
 public:
     explicit MainWindow(QObject *parent = nullptr);
+    ~MainWindow() override;
+
+    QString nameSensor() const { return d_.nameSensor; }
+    QString portname() const { return d_.portname; }
+    QSerialPort::BaudRate baudRate() const { return QSerialPort::BaudRate(d_.baudRate); }
+    ushort deviceAdd() const { return d_.deviceAdd; }
+    SensorU::ConnectType connectType() const { return SensorU::ConnectType(d_.connectType); }
+    QSerialPort::DataBits dataBits() const { return QSerialPort::DataBits(d_.dataBits); }
+    QSerialPort::Parity parity() const { return QSerialPort::Parity(d_.parity); }
+    QSerialPort::StopBits stopBits() const { return QSerialPort::StopBits(d_.stopBits); }
+    QString ipAddress() const { return d_.ipAddress; }
+    QString portSever() const { return d_.portSever; }
+    int timeOuts() const { return d_.timeOuts; }
+    int timerSend() const { return d_.timerSend; }
+    ModbusU::FuncCode funCode() const { return ModbusU::FuncCode(d_.funCode); }
+    int startAddr() const { return d_.startAddr; }
+    ushort valueReg() const { return d_.valueReg; }
+    bool timerBox() const { return d_.timerBox; }
+    bool loginFactory() const { return d_.loginFactory; }
+    bool checkBoxMoreDevice() const { return d_.checkBoxMoreDevice; }
+
+    void setNameSensor(const QString &name);
+    void setPortname(const QString &name);
+    void setBaudRate(QSerialPort::BaudRate baudRate);
+    void setDeviceAdd(ushort deviceAdd);
+    void setConnectType(SensorU::ConnectType connectType);
+    void setDataBits(QSerialPort::DataBits dataBits);
+    void setParity(QSerialPort::Parity parity);
+    void setStopBits(QSerialPort::StopBits stopBits);
+    void setIpAddress(const QString &ipAddress);
+    void setPortSever(const QString &portSever);
+    void setTimeOuts(int timeOuts);
+    void setTimerSend(int timerSend);
+    void setFunCode(ModbusU::FuncCode funCode);
+    void setStartAddr(int startAddr);
+    void setValueReg(ushort valueReg);
+    void setTimerBox(bool timerBox);
+    void setLoginFactory(bool loginFactory);
+    void setCheckBoxMoreDevice(bool checkBoxMoreDevice);
+
+    // Accessors.
+    Q_INVOKABLE void getDataTableModbusChange(int index, QVariant value);
+    Q_INVOKABLE void setThemeLog(int theme);
+    Q_INVOKABLE int getChartType();
+    Q_INVOKABLE int getPendingWork();
+    Q_INVOKABLE void setPendingWork(int work);
+
+    // Commands of the scene's buttons: 0 when handed to the sensor object,
+    // -1 when refused (the reason goes to the console).
+    Q_INVOKABLE int buttonReadInfoClick();
+    Q_INVOKABLE int buttonReadClick();
+    Q_INVOKABLE int buttonWriteClick();
+    Q_INVOKABLE int buttonEditDialogClick(QVariantList dataEdit, int idSceen = 0);
+    Q_INVOKABLE int buttonAddDeviceModbusClick(int idChoose, QString screenName);
+    Q_INVOKABLE int buttonRemoveDeviceModbusClick(int idScreen);
+    Q_INVOKABLE int buttonExportExcel(QString nameSave = QString(), int idScreen = 0);
+    Q_INVOKABLE int doneWorks();
+
+    // Sensor selection and catalogue queries.
+    Q_INVOKABLE int getGroupSensor();
+    Q_INVOKABLE QVariant getListBaudrate();
+    Q_INVOKABLE int buttonConnectClick(bool state);
+    Q_INVOKABLE int buttonScanIDclick();
+
+    // Serial port watcher.
+    Q_INVOKABLE void startScanPort();
+    Q_INVOKABLE void stopScanPort();
+    Q_INVOKABLE bool checkPortExist(QVariant listPort);
+
+    // Configuration files, chosen in the native dialogs.
+    Q_INVOKABLE void saveConfig();
+    Q_INVOKABLE void openConfig();
+
+    // Factory login: checks the typed text against the key stored beside the
+    // program; the text itself is neither logged nor kept.
+    Q_INVOKABLE bool checkFactoryPassword(const QString &typed);
+
+public Q_SLOTS:
+    dataModel_t getDataModbus() const { return d_.dataModbus; }
+    void setDataModbus(dataModel_t value) { d_.dataModbus = value; }
+    void resetDataModbus();
+
+Q_SIGNALS:
+    void debugConsole(QString msg, int idScreen = 0);
+    void dataSendConsole(QString msg, int idScreen = 0);
+    void dataReadConsole(QString msg, int idScreen = 0);
+    void dataAnalysConsole(QVector<QVariantList> msg, int idScreen = 0);
+    void dataFactory(QVector<QVariantList> msg, int idScreen = 0);
+    void dataAnalysChart(int type, QDateTime time, double value, QString unit, int idScreen = 0);
+    void settupAnalysChart(int type, int idScreen = 0);
+
+    // Declared for the properties and never emitted: the scene learns of
+    // changes made by the application through updateInterfaceMainApp.
+    void nameSensorChanged(QString);
+    void portnameChanged(QString);
+    void baudRateChanged(QSerialPort::BaudRate);
+    void deviceAddChanged(ushort);
+    void connectTypeChanged(SensorU::ConnectType);
+    void dataBitsChanged(QSerialPort::DataBits);
+    void parityChanged(QSerialPort::Parity);
+    void stopBitsChanged(QSerialPort::StopBits);
+    void ipAddressChanged(QString);
+    void portSeverChanged(QString);
+    void timeOutsChanged(int);
+    void retriesChanged(int);
+    void funCodeChanged(ModbusU::FuncCode);
+    void startAddrChanged(ushort);
+    void valueRegChanged(ushort);
+    void timerBoxChanged(bool);
+    void checkBoxMoreDeviceChanged(bool);
+
+    void checkConnect(bool msg);
+    void checkReadInfo(bool msg);
+    void clearTable(int idScreen = 0);
+    void startWork(int msg, int idScreen = 0);
+    void finishWork(int msg, int error, int idScreen = 0);
+    void updatePortComPlugin(QVariant listCom, int error);
+    void updateInterfaceMainApp(int type, QVariant value);
+    void addScreenDataAnalsys(QString screenName, int idScreen, int idDevice);
+    void loginFactoryChanged();
+
+private:
+    int createSensorObject();
+    static QJsonObject findSensorEntry(const QJsonArray &catalogue, const QString &name);
+    int relaySensorSignals();
+    void dismantleSensorObject();
+    int gateWork();
+    int stopForScreenChange(const QString &failure);
+    void loadConfig(const QJsonObject &config);
+    void applySetting(int id, const QJsonValue &value);
+    void recordSetting(const QString &key, int id, const QVariant &value);
+    void consoleError(const QString &text, int idScreen = 0);
+    void consoleInfo(const QString &text, int idScreen = 0);
+    void consoleWarn(const QString &text, int idScreen = 0);
+
+    MainWD_t d_;
+    SensorU *sensor_ = nullptr;
+    ScanPort scanPort_;
 };

@@ -11,7 +11,7 @@ PACKAGES=(
   qml-module-qtquick-layouts qml-module-qtquick-dialogs qml-module-qtquick-templates2
   qml-module-qtgraphicaleffects qml-module-qtcharts qml-module-qtqml-models2
   qml-module-qttest qml-module-qt-labs-settings qml-module-qtquick-controls
-  libxlsxwriter-dev libmodbus-dev mbpoll
+  libxlsxwriter-dev zlib1g-dev libmodbus-dev mbpoll
   python3 python3-openpyxl python3-xlsxwriter
   xvfb xauth libgl1-mesa-dri clang libclang-rt-14-dev
 )

@@ -1,0 +1,89 @@
+#include "scanport.h"
+
+#include <QSerialPortInfo>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+const QString kNoPort = QStringLiteral("No Port !");
+
+QStringList systemPortNames()
+{
+    QStringList names;
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : ports)
+        names.append(info.portName());
+    return names;
+}
+
+ScanPort::PortLister &testLister()
+{
+    static ScanPort::PortLister lister;
+    return lister;
+}
+
+} // namespace
+
+ScanPort::ScanPort(QObject *parent)
+    : QObject(parent)
+    , thread_(new QThread)
+    , timer_(new QTimer)
+    , lister_(testLister() ? testLister() : PortLister(systemPortNames))
+{
+    moveToThread(thread_);
+    timer_->setInterval(1000);
+    // The timer stays on the constructing thread; each tick is queued to the
+    // watcher's thread.
+    connect(timer_, SIGNAL(timeout()), this, SLOT(getPorts()));
+    thread_->start(QThread::InheritPriority);
+    thread_->setPriority(QThread::LowPriority);
+    timer_->start();
+}
+
+// No poll may run during or after destruction: stop the ticks, end the
+// thread's loop and wait for a poll in progress to finish.
+ScanPort::~ScanPort()
+{
+    timer_->stop();
+    delete timer_;
+    thread_->quit();
+    thread_->wait();
+    delete thread_;
+}
+
+void ScanPort::resumePolling()
+{
+    if (!timer_->isActive())
+        timer_->start();
+}
+
+void ScanPort::pausePolling()
+{
+    if (timer_->isActive())
+        timer_->stop();
+}
+
+void ScanPort::setPortListerForTests(const PortLister &lister)
+{
+    testLister() = lister;
+}
+
+void ScanPort::getPorts()
+{
+    qint8 error = 0;
+    QStringList names = lister_();
+    QString text = names.join(QString());
+    if (names.isEmpty()) {
+        names = QStringList{kNoPort};
+        text = kNoPort;
+        error = -1;
+    }
+    error_ = error;
+    // An unchanged list is not reported again, so the scene's port list is not
+    // rebuilt every second; "no port" is repeated until a port appears.
+    if (text != lastText_ || error != 0) {
+        Q_EMIT updatePortComPlugin(QVariant(names), error);
+        lastText_ = text;
+    }
+}

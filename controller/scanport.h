@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <atomic>
+#include <functional>
+
+class QThread;
+class QTimer;
+
+// Keeps the scene's list of serial ports current: once a second, on a
+// low-priority thread of its own (enumeration can be slow on Windows), it
+// lists the ports and reports the list when it changed, or every time while
+// no port exists.
+class ScanPort : public QObject
+{
+    Q_OBJECT
+public:
+    // Port names in the order the system enumerates them.
+    using PortLister = std::function<QStringList()>;
+
+    explicit ScanPort(QObject *parent = nullptr);
+    ~ScanPort() override;
+
+    // Pause and resume polling; main thread only, where the timer lives.
+    void resumePolling();
+    void pausePolling();
+
+    // The last poll found no serial port.
+    bool noPortFound() const { return error_.load() == -1; }
+
+    // For tests: the source of port names for watchers constructed afterwards;
+    // an empty function restores the system's enumeration.
+    static void setPortListerForTests(const PortLister &lister);
+
+public Q_SLOTS:
+    void getPorts();
+
+Q_SIGNALS:
+    void updatePortComPlugin(QVariant listCom, int error);
+
+private:
+    QThread *thread_;
+    QTimer *timer_;
+    QString lastText_;
+    std::atomic<qint8> error_{0};
+    PortLister lister_;
+};

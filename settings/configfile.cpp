@@ -1,0 +1,50 @@
+#include "configfile.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+namespace ConfigFile {
+namespace {
+
+// A configuration holds a dozen settings and a list of device screens; a file
+// far larger than that is not one, and is refused before it is parsed.
+constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
+
+} // namespace
+
+bool save(const QString &path, const QJsonObject &settings)
+{
+    const QByteArray text = QJsonDocument(settings).toJson(QJsonDocument::Indented);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // A short write (disk full, file size limit) must never reach commit():
+    // Qt 5.15's commit() can miss an error of its final flush and would put the
+    // truncated file in place of the old one.
+    if (file.write(text) != text.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool load(const QString &path, QJsonObject *settings)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.read(kMaxBytes + 1);
+    file.close();
+    if (text.size() > kMaxBytes)
+        return false;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    *settings = document.object();
+    return true;
+}
+
+} // namespace ConfigFile

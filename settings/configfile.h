@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// A configuration file is the settings store written out as indented JSON.
+namespace ConfigFile {
+
+// Writes the object to path through a temporary file that replaces the old
+// one only once it is complete: a failed save leaves the old file intact.
+bool save(const QString &path, const QJsonObject &settings);
+
+// Reads a configuration. False when the file cannot be opened, is larger than
+// any configuration could be, does not parse, or is not a JSON object.
+bool load(const QString &path, QJsonObject *settings);
+
+} // namespace ConfigFile

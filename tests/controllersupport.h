@@ -1,0 +1,91 @@
+#pragma once
+
+// Helpers for the tests that drive MainWindow: an answerer for its file
+// dialogs, a port list the watcher can be shown, and the console lines it
+// printed.
+
+#include "filedialogs.h"
+#include "scanport.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSignalSpy>
+#include <QStringList>
+#include <functional>
+
+namespace ControllerSupport {
+
+// Answers the save and open dialogs with a prepared path (empty = cancel)
+// and remembers what each dialog was asked.
+class AnsweringDialogs : public FileDialogs
+{
+public:
+    struct Request {
+        QString caption;
+        QString proposed;
+        QString filter;
+    };
+
+    AnsweringDialogs() { FileDialogs::setForTests(this); }
+    ~AnsweringDialogs() override { FileDialogs::setForTests(nullptr); }
+
+    QString saveFileName(const QString &caption, const QString &proposedPath, const QString &filter) override
+    {
+        requests.append({caption, proposedPath, filter});
+        return answer;
+    }
+
+    QString openFileName(const QString &caption, const QString &directory, const QString &filter) override
+    {
+        requests.append({caption, directory, filter});
+        return answer;
+    }
+
+    QString answer;
+    QList<Request> requests;
+};
+
+// A port list that a test changes while the watcher polls it on its thread.
+class PortList
+{
+public:
+    PortList() { ScanPort::setPortListerForTests([this] { return ports(); }); }
+    ~PortList() { ScanPort::setPortListerForTests({}); }
+
+    void set(const QStringList &ports)
+    {
+        QMutexLocker lock(&mutex_);
+        ports_ = ports;
+    }
+
+    QStringList ports()
+    {
+        QMutexLocker lock(&mutex_);
+        ++polls_;
+        return ports_;
+    }
+
+    int polls()
+    {
+        QMutexLocker lock(&mutex_);
+        return polls_;
+    }
+
+private:
+    QMutex mutex_;
+    QStringList ports_;
+    int polls_ = 0;
+};
+
+// The messages of a debugConsole spy, for screen id `screen`.
+inline QStringList consoleLines(const QSignalSpy &spy, int screen = 0)
+{
+    QStringList lines;
+    for (const QList<QVariant> &args : spy) {
+        if (args.value(1).toInt() == screen)
+            lines.append(args.value(0).toString());
+    }
+    return lines;
+}
+
+} // namespace ControllerSupport

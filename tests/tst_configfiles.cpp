@@ -1,0 +1,383 @@
+// Saving and opening configuration files through MainWindow, with the native
+// dialogs answered by the test.
+#include "configstore.h"
+#include "consoletext.h"
+#include "controllersupport.h"
+#include "mainwindow.h"
+#include "registration.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using ControllerSupport::AnsweringDialogs;
+using ControllerSupport::consoleLines;
+
+namespace {
+
+const char kCatalogue[] = R"([{"name": "Humi", "group": 1, "connectTypes": [1], "chartType": 1}])";
+
+QList<int> interfaceTypes(const QSignalSpy &spy)
+{
+    QList<int> types;
+    for (const QList<QVariant> &args : spy)
+        types.append(args.value(0).toInt());
+    return types;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Sets every recorded setting through its setter.
+struct Settings {
+    int baudRate;
+    int dataBits;
+    int parity;
+    int stopBits;
+    int timeOuts;
+    int timerSend;
+    bool timerBox;
+    bool moreDevices;
+    int slaveId;
+    QString name;
+    int theme;
+
+    void applyTo(MainWindow &window) const
+    {
+        window.setBaudRate(QSerialPort::BaudRate(baudRate));
+        window.setDataBits(QSerialPort::DataBits(dataBits));
+        window.setParity(QSerialPort::Parity(parity));
+        window.setStopBits(QSerialPort::StopBits(stopBits));
+        window.setTimeOuts(timeOuts);
+        window.setTimerSend(timerSend);
+        window.setTimerBox(timerBox);
+        window.setCheckBoxMoreDevice(moreDevices);
+        window.setDeviceAdd(ushort(slaveId));
+        window.setNameSensor(name);
+        window.setThemeLog(theme);
+    }
+};
+
+const Settings kSaved{19200, 7, 2, 2, 1500, 2500, true, false, 17, "Humi", 0};
+const Settings kOther{9600, 8, 0, 1, 1000, 1000, false, true, 1, "Other", 1};
+
+const QVariantList kScreens{QVariantMap{{"Name Screen", "Boiler"}, {"Slave ID", 2}},
+                            QVariantMap{{"Name Screen", "Tank"}, {"Slave ID", 3}}};
+
+} // namespace
+
+class TestConfigFiles : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void savingWritesTheStoreAsIndentedJson();
+    void cancelledDialogsChangeNothing();
+    void openingPushesDifferingSettingsInKeyOrder_data();
+    void openingPushesDifferingSettingsInKeyOrder();
+    void openingRemovesTheSensorObjectFirst();
+    void refusedFiles_data();
+    void refusedFiles();
+    void hostileContentIsReadSafely_data();
+    void hostileContentIsReadSafely();
+    void failedSaveReportsAndKeepsTheOldFile();
+    void failedWriteHalfWayKeepsTheOldFile_data();
+    void failedWriteHalfWayKeepsTheOldFile();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestConfigFiles::initTestCase()
+{
+    registerApplicationTypes();
+    QVERIFY(dir_.isValid());
+    QVERIFY(TestSupport::writeCatalogue(kCatalogue));
+}
+
+void TestConfigFiles::init()
+{
+    ConsoleText::setTheme(1);
+}
+
+void TestConfigFiles::savingWritesTheStoreAsIndentedJson()
+{
+    AnsweringDialogs dialogs;
+    MainWindow window;
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+
+    // Right after start only what was recorded is saved.
+    QVERIFY(ConfigStore::instance().snapshot().isEmpty());
+    const QString first = dir_.filePath("first.json");
+    dialogs.answer = first;
+    window.saveConfig();
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(dialogs.requests[0].caption, QString("Save Config"));
+    QCOMPARE(dialogs.requests[0].filter, QString("Json files (*.json)"));
+    const QRegularExpression proposal(
+        "^" + QRegularExpression::escape(QDir::homePath()) + "/config_\\d{6} \\d{8}$");
+    QVERIFY2(proposal.match(dialogs.requests[0].proposed).hasMatch(), qPrintable(dialogs.requests[0].proposed));
+    QVERIFY(QJsonDocument::fromJson(readFile(first)).object().isEmpty());
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Config file is saved at: " + first)});
+
+    window.setBaudRate(QSerialPort::Baud19200);
+    window.setTimerBox(true);
+    const QString second = dir_.filePath("second.json");
+    dialogs.answer = second;
+    window.saveConfig();
+    // The next proposal starts in the directory of the file chosen before.
+    QVERIFY(dialogs.requests[1].proposed.startsWith(QDir(dir_.path()).absolutePath() + "/config_"));
+    const QByteArray text = readFile(second);
+    QCOMPARE(text, QJsonDocument(ConfigStore::instance().snapshot()).toJson(QJsonDocument::Indented));
+    QVERIFY(text.contains("\n    \"mainAppWD/Baud Rate\": {\n        \"id\": 0,\n        \"value\": 19200\n    }"));
+    const QJsonObject saved = QJsonDocument::fromJson(text).object();
+    QCOMPARE(saved.keys(), (QStringList{"mainAppWD/Baud Rate", "mainAppWD/Check Box Scan Rate"}));
+    QCOMPARE(saved.value("mainAppWD/Check Box Scan Rate").toObject().value("value"), QJsonValue(true));
+}
+
+void TestConfigFiles::cancelledDialogsChangeNothing()
+{
+    AnsweringDialogs dialogs;
+    MainWindow window;
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
+    const QString before = FileDialogs::rememberedDirectory();
+    window.saveConfig();
+    window.openConfig();
+    QCOMPARE(dialogs.requests.size(), 2);
+    QCOMPARE(dialogs.requests[1].caption, QString("Open Config"));
+    QCOMPARE(dialogs.requests[1].proposed, before);
+    QCOMPARE(dialogs.requests[1].filter, QString("Json files (*.json)"));
+    QCOMPARE(console.count(), 0);
+    QCOMPARE(interface.count(), 0);
+    QCOMPARE(FileDialogs::rememberedDirectory(), before);
+}
+
+void TestConfigFiles::openingPushesDifferingSettingsInKeyOrder_data()
+{
+    QTest::addColumn<bool>("allDiffer");
+    QTest::newRow("every setting differs") << true;
+    QTest::newRow("settings already current") << false;
+}
+
+void TestConfigFiles::openingPushesDifferingSettingsInKeyOrder()
+{
+    QFETCH(bool, allDiffer);
+    AnsweringDialogs dialogs;
+    MainWindow window;
+    kSaved.applyTo(window);
+    ConfigStore::instance().setValue("mainAppWD/Total Screens More Devices", 7, kScreens);
+    const QString path = dir_.filePath("roundtrip.json");
+    dialogs.answer = path;
+    window.saveConfig();
+
+    if (allDiffer)
+        kOther.applyTo(window);
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
+    window.openConfig();
+
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
+    if (!allDiffer) {
+        // Only the device screens are pushed when nothing else differs.
+        QCOMPARE(interfaceTypes(interface), QList<int>{7});
+        QCOMPARE(interface.at(0).at(1).toList(), kScreens);
+        return;
+    }
+    QCOMPARE(interfaceTypes(interface), (QList<int>{8, 9, 10, 11, 0, 6, 5, 2, 4, 3, 1, 7}));
+    const QVariantList values{7, 2, 2, 1500, 19200, false, true, "Humi", 2500, 17, 0};
+    for (int i = 0; i < values.size(); ++i)
+        QCOMPARE(interface.at(i).at(1), values.at(i));
+    QCOMPARE(interface.at(11).at(1).toList(), kScreens);
+    ConsoleText::setTheme(1);
+}
+
+void TestConfigFiles::openingRemovesTheSensorObjectFirst()
+{
+    AnsweringDialogs dialogs;
+    MainWindow window;
+    window.setNameSensor("Humi");
+    QCOMPARE(window.getGroupSensor(), 1);
+    const QString path = dir_.filePath("dismantle.json");
+    QVERIFY(writeFile(path, R"({"mainAppWD/Slave ID": {"id": 3, "value": 42}})"));
+    dialogs.answer = path;
+    QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
+    window.openConfig();
+    QCOMPARE(interfaceTypes(interface), (QList<int>{15, 16, 14, 3}));
+    QCOMPARE(interface.at(3).at(1), QVariant(42));
+    QCOMPARE(window.getChartType(), 0);
+    QCOMPARE(ConfigStore::instance().snapshot().value("mainAppWD/Total Screens More Devices").toObject(),
+             (QJsonObject{{"id", 7}, {"value", QJsonArray()}}));
+}
+
+void TestConfigFiles::refusedFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("top-level array") << "array.json" << QByteArray(R"([{"id": 0, "value": 4800}])");
+    QTest::newRow("not JSON") << "text.json" << QByteArray("baud rate = 4800\n");
+    QTest::newRow("empty") << "empty.json" << QByteArray();
+    QTest::newRow("binary garbage") << "garbage.json" << QByteArray::fromHex("00ff13378badf00d7b22feed00");
+    QTest::newRow("top-level string") << "string.json" << QByteArray("\"mainAppWD\"");
+    QTest::newRow("nested too deep") << "deep.json" << QByteArray("{\"a\":") + QByteArray(100000, '[');
+    QTest::newRow("missing file") << "missing.json" << QByteArray();
+    QTest::newRow("a directory") << "folder.json" << QByteArray();
+    QTest::newRow("50 MB") << "huge.json" << QByteArray();
+}
+
+void TestConfigFiles::refusedFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString path = dir_.filePath(name);
+    if (name == "folder.json") {
+        QVERIFY(QDir(dir_.path()).mkpath(name));
+    } else if (name == "huge.json") {
+        // A valid object whose one member is padded out to 50 MB.
+        QByteArray big = R"({"mainAppWD/Name Sensor": {"id": 2, "value": ")";
+        big.append(QByteArray(50 * 1024 * 1024, 'x'));
+        big.append("\"}}");
+        QVERIFY(writeFile(path, big));
+    } else if (name != "missing.json") {
+        QVERIFY(writeFile(path, content));
+    }
+    AnsweringDialogs dialogs;
+    dialogs.answer = path;
+    MainWindow window;
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
+    window.openConfig();
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::warnForm("File open failed")});
+    QCOMPARE(interface.count(), 0);
+    QCOMPARE(FileDialogs::rememberedDirectory(), QDir(dir_.path()).absolutePath());
+}
+
+void TestConfigFiles::hostileContentIsReadSafely_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<int>>("types");
+    QTest::addColumn<QVariantList>("values");
+
+    // The window holds: baud 9600, slave 1, name "Humi", scan rate 1000,
+    // timerBox false, more devices true, data bits 8, parity 0, stop 1,
+    // time-out 1000, theme 1.
+    QTest::newRow("huge numbers read as 0")
+        << QByteArray(R"({"a": {"id": 0, "value": 1e300}, "b": {"id": 3, "value": 123456789012345678901234567890},
+                          "c": {"id": 4, "value": -1e308}})")
+        << QList<int>{0, 3, 4} << QVariantList{0, 0, 0};
+    QTest::newRow("ids out of range are ignored")
+        << QByteArray(R"({"a": {"id": 12, "value": 5}, "b": {"id": -1, "value": 5}, "c": {"id": 17, "value": 5},
+                          "d": {"id": 1e20, "value": 4800}})")
+        << QList<int>{0} << QVariantList{4800};
+    QTest::newRow("entry without id is a baud rate")
+        << QByteArray(R"({"x": {"value": 4800}})") << QList<int>{0} << QVariantList{4800};
+    QTest::newRow("wrong types read as 0, empty or false")
+        << QByteArray(R"({"a": {"id": 2, "value": {"nested": [1, 2]}}, "b": {"id": 3, "value": "17"},
+                          "c": {"id": 6, "value": "true"}, "d": {"id": 8, "value": [8]},
+                          "e": {"id": 11, "value": null}, "f": {"id": "0", "value": 9600}})")
+        << QList<int>{2, 3, 6, 8, 11} << QVariantList{QString(), 0, false, 0, 0};
+    QTest::newRow("members that are not objects")
+        << QByteArray(R"({"a": 5, "b": "text", "c": [1, 2, 3], "d": null, "e": true})")
+        << QList<int>{0, 0, 0, 0, 0} << QVariantList{0, 0, 0, 0, 0};
+    QTest::newRow("screen list of junk is passed on, an empty one is not")
+        << QByteArray(R"({"a": {"id": 7, "value": [[[]], {"Slave ID": "x"}, 3]}, "b": {"id": 7, "value": []},
+                          "c": {"id": 7, "value": "not a list"}, "d": {"id": 7}})")
+        << QList<int>{7} << QVariantList{QVariantList{QVariantList{QVariantList{}}, QVariantMap{{"Slave ID", "x"}}, 3}};
+}
+
+void TestConfigFiles::hostileContentIsReadSafely()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<int>, types);
+    QFETCH(QVariantList, values);
+    const QString path = dir_.filePath("hostile.json");
+    QVERIFY(writeFile(path, content));
+    AnsweringDialogs dialogs;
+    dialogs.answer = path;
+    MainWindow window;
+    kOther.applyTo(window);
+    window.setNameSensor("Humi");
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
+    window.openConfig();
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
+    QCOMPARE(interfaceTypes(interface), types);
+    for (int i = 0; i < values.size(); ++i)
+        QCOMPARE(interface.at(i).at(1), values.at(i));
+}
+
+void TestConfigFiles::failedSaveReportsAndKeepsTheOldFile()
+{
+    AnsweringDialogs dialogs;
+    MainWindow window;
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    const QString missingDir = dir_.filePath("no/such/folder");
+    dialogs.answer = missingDir + "/config.json";
+    window.saveConfig();
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::warnForm("File save failed")});
+    QCOMPARE(FileDialogs::rememberedDirectory(), missingDir);
+}
+
+void TestConfigFiles::failedWriteHalfWayKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("nameLength");
+    QTest::newRow("fails when flushed") << 4096;
+    QTest::newRow("fails while written") << 65536;
+}
+
+// A write that fails half-way (here the file size limit of the process) must
+// leave the configuration it was to replace as it was.
+void TestConfigFiles::failedWriteHalfWayKeepsTheOldFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, nameLength);
+    const QString path = dir_.filePath("precious.json");
+    const QByteArray old = R"({"mainAppWD/Slave ID": {"id": 3, "value": 5}})";
+    QVERIFY(writeFile(path, old));
+
+    AnsweringDialogs dialogs;
+    dialogs.answer = path;
+    MainWindow window;
+    window.setNameSensor(QString(nameLength, QLatin1Char('n')));
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+
+    struct rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 512;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    window.saveConfig();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::warnForm("File save failed")});
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(dir_.path()).entryList({"precious*"}, QDir::Files), QStringList{"precious.json"});
+#else
+    QSKIP("needs a per-process file size limit");
+#endif
+}
+
+QTEST_MAIN(TestConfigFiles)
+#include "tst_configfiles.moc"

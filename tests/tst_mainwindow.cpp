@@ -1,0 +1,454 @@
+// MainWindow's properties, the settings they record, the accessors and the
+// signal interface the scene binds to.
+#include "configstore.h"
+#include "consoletext.h"
+#include "controllersupport.h"
+#include "mainwindow.h"
+#include "registration.h"
+#include "testsupport.h"
+
+#include <QJsonArray>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QtTest>
+
+using ControllerSupport::consoleLines;
+
+namespace {
+
+const char kCatalogue[] = R"([
+  {"name": "Humi", "group": 1, "connectTypes": [1], "chartType": 1},
+  {"name": "Modbus", "group": 2, "connectTypes": [1], "chartType": 5,
+   "baudrate": [{"map": 1, "value": 4800}, {"map": 2, "value": 9600}, {"value": 19200}]}
+])";
+
+QJsonValue storedValue(const QString &key, int expectedId)
+{
+    const QJsonObject entry = ConfigStore::instance().snapshot().value(key).toObject();
+    if (entry.value("id").toInt(-99) != expectedId)
+        return QJsonValue(QJsonValue::Undefined);
+    return entry.value("value");
+}
+
+QList<int> interfaceTypes(const QSignalSpy &spy)
+{
+    QList<int> types;
+    for (const QList<QVariant> &args : spy)
+        types.append(args.value(0).toInt());
+    return types;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void constructionState();
+    void recordedSettersRecordOnlyChanges_data();
+    void recordedSettersRecordOnlyChanges();
+    void slaveIdKeepsLowEightBits();
+    void plainSettersAreNotRecorded();
+    void portNameGetsDevPrefix_data();
+    void portNameGetsDevPrefix();
+    void themeIsRecordedOnlyWhenItChanges();
+    void notifySignalsAreNeverEmitted();
+    void signalsInTheirOrder();
+    void registerGridAccessors();
+    void selectingAnotherModelDismantlesTheSensorObject();
+    void selectingTheSameModelKeepsTheSensorObject();
+    void checkPortExist_data();
+    void checkPortExist();
+    void sceneWritesPropertiesAndReadsBaudRates();
+    void baudRateListBelongsToTheScene();
+};
+
+void TestMainWindow::initTestCase()
+{
+    registerApplicationTypes();
+    QVERIFY(TestSupport::writeCatalogue(kCatalogue));
+}
+
+void TestMainWindow::constructionState()
+{
+    MainWindow window;
+    QCOMPARE(int(window.parity()), -1);
+    QCOMPARE(window.startAddr(), 0);
+    QCOMPARE(window.loginFactory(), false);
+    QCOMPARE(window.checkBoxMoreDevice(), true);
+    QCOMPARE(window.nameSensor(), QString());
+    QCOMPARE(window.portname(), QString());
+    QCOMPARE(window.getChartType(), 0);
+    QCOMPARE(window.getPendingWork(), int(SensorU::UNKNOWN));
+    const dataModel_t grid = window.getDataModbus();
+    for (int i = 0; i < dataModel_t::kSize; ++i) {
+        QVERIFY(!grid.addresses[size_t(i)].isValid());
+        QVERIFY(!grid.values[size_t(i)].isValid());
+    }
+}
+
+void TestMainWindow::recordedSettersRecordOnlyChanges_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QJsonValue>("stored");
+
+    QTest::newRow("baudRate") << "baudRate" << QVariant(19200) << "mainAppWD/Baud Rate" << 0 << QJsonValue(19200);
+    QTest::newRow("dataBits") << "dataBits" << QVariant(7) << "connectOptionsWindow/Data Bits" << 8 << QJsonValue(7);
+    QTest::newRow("parity") << "parity" << QVariant(2) << "connectOptionsWindow/Parity" << 9 << QJsonValue(2);
+    QTest::newRow("stopBits") << "stopBits" << QVariant(2) << "connectOptionsWindow/Stop Bits" << 10 << QJsonValue(2);
+    QTest::newRow("timeOuts") << "timeOuts" << QVariant(1500) << "connectOptionsWindow/TimeOuts" << 11
+                              << QJsonValue(1500);
+    QTest::newRow("timerSend") << "timerSend" << QVariant(2000) << "mainAppWD/Scan Rate" << 4 << QJsonValue(2000);
+    QTest::newRow("timerBox") << "timerBox" << QVariant(true) << "mainAppWD/Check Box Scan Rate" << 5
+                              << QJsonValue(true);
+    QTest::newRow("checkBoxMoreDevice")
+        << "checkBoxMoreDevice" << QVariant(false) << "mainAppWD/Check Box More Devices" << 6 << QJsonValue(false);
+    QTest::newRow("deviceAdd") << "deviceAdd" << QVariant(17) << "mainAppWD/Slave ID" << 3 << QJsonValue(17);
+    QTest::newRow("nameSensor") << "nameSensor" << QVariant("Humi") << "mainAppWD/Name Sensor" << 2
+                                << QJsonValue("Humi");
+}
+
+void TestMainWindow::recordedSettersRecordOnlyChanges()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    QFETCH(QString, key);
+    QFETCH(int, id);
+    QFETCH(QJsonValue, stored);
+
+    MainWindow window;
+    const QByteArray name = property.toLatin1();
+    // Setting the initial value writes nothing.
+    const QVariant initial = window.property(name);
+    QVERIFY(window.setProperty(name, initial));
+    QVERIFY(!ConfigStore::instance().snapshot().contains(key) || storedValue(key, id) != stored);
+
+    QVERIFY(window.setProperty(name, value));
+    QCOMPARE(window.property(name).toInt(), value.toInt());
+    QCOMPARE(storedValue(key, id), stored);
+
+    // An unchanged value does not record again: a value put in the store
+    // behind the setter's back survives.
+    ConfigStore::instance().setValue(key, id, QStringLiteral("marker"));
+    QVERIFY(window.setProperty(name, value));
+    QCOMPARE(storedValue(key, id), QJsonValue("marker"));
+}
+
+void TestMainWindow::slaveIdKeepsLowEightBits()
+{
+    MainWindow window;
+    window.setDeviceAdd(300);
+    QCOMPARE(int(window.deviceAdd()), 300 & 0xFF);
+    QCOMPARE(storedValue("mainAppWD/Slave ID", 3), QJsonValue(300));
+}
+
+void TestMainWindow::plainSettersAreNotRecorded()
+{
+    MainWindow window;
+    const QJsonObject before = ConfigStore::instance().snapshot();
+    window.setConnectType(SensorU::TCP);
+    window.setFunCode(ModbusU::HoldingRegisters);
+    window.setStartAddr(70000);
+    window.setValueReg(12);
+    window.setIpAddress("10.0.0.2");
+    window.setPortSever("502");
+    window.setLoginFactory(true);
+    window.setPortname("COM4");
+    QCOMPARE(ConfigStore::instance().snapshot(), before);
+    QCOMPARE(window.connectType(), SensorU::TCP);
+    QCOMPARE(window.funCode(), ModbusU::HoldingRegisters);
+    QCOMPARE(window.startAddr(), 70000 & 0xFFFF);
+    QCOMPARE(int(window.valueReg()), 12);
+    QCOMPARE(window.ipAddress(), QString("10.0.0.2"));
+    QCOMPARE(window.portSever(), QString("502"));
+    QCOMPARE(window.loginFactory(), true);
+}
+
+void TestMainWindow::portNameGetsDevPrefix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("tty") << "ttyUSB0" << "/dev/ttyUSB0";
+    QTest::newRow("windows") << "COM3" << "COM3";
+    QTest::newRow("upper case") << "TTYS0" << "TTYS0";
+    QTest::newRow("already full") << "/dev/ttyS1" << "/dev/ttyS1";
+}
+
+void TestMainWindow::portNameGetsDevPrefix()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, stored);
+    MainWindow window;
+    window.setPortname(name);
+    QCOMPARE(window.portname(), stored);
+}
+
+void TestMainWindow::themeIsRecordedOnlyWhenItChanges()
+{
+    MainWindow window;
+    const int current = ConsoleText::theme();
+    ConfigStore::instance().setValue("mainAppWD/Themes", 1, QStringLiteral("marker"));
+    window.setThemeLog(current);
+    QCOMPARE(storedValue("mainAppWD/Themes", 1), QJsonValue("marker"));
+
+    const int other = current == 0 ? 1 : 0;
+    window.setThemeLog(other);
+    QCOMPARE(ConsoleText::theme(), other);
+    QCOMPARE(storedValue("mainAppWD/Themes", 1), QJsonValue(other));
+    window.setThemeLog(current);
+    QCOMPARE(ConsoleText::theme(), current);
+}
+
+void TestMainWindow::notifySignalsAreNeverEmitted()
+{
+    MainWindow window;
+    QList<QSharedPointer<QSignalSpy>> spies;
+    const QMetaObject *meta = window.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.hasNotifySignal())
+            spies.append(QSharedPointer<QSignalSpy>::create(&window, property.notifySignal()));
+    }
+    QCOMPARE(spies.size(), 18); // every property but dataModbus
+
+    window.setNameSensor("Humi");
+    window.setPortname("ttyS3");
+    window.setBaudRate(QSerialPort::Baud38400);
+    window.setDeviceAdd(9);
+    window.setConnectType(SensorU::TCP);
+    window.setDataBits(QSerialPort::Data7);
+    window.setParity(QSerialPort::OddParity);
+    window.setStopBits(QSerialPort::TwoStop);
+    window.setIpAddress("h");
+    window.setPortSever("1");
+    window.setTimeOuts(3);
+    window.setTimerSend(4);
+    window.setFunCode(ModbusU::Coils);
+    window.setStartAddr(5);
+    window.setValueReg(6);
+    window.setTimerBox(true);
+    window.setLoginFactory(true);
+    window.setCheckBoxMoreDevice(false);
+    QCoreApplication::processEvents();
+    for (const auto &spy : qAsConst(spies))
+        QCOMPARE(spy->count(), 0);
+}
+
+// The scene connects to these by name, and the variants without idScreen
+// mean the main screen.
+void TestMainWindow::signalsInTheirOrder()
+{
+    const QStringList expected{
+        "debugConsole(QString,int)", "debugConsole(QString)",
+        "dataSendConsole(QString,int)", "dataSendConsole(QString)",
+        "dataReadConsole(QString,int)", "dataReadConsole(QString)",
+        "dataAnalysConsole(QVector<QVariantList>,int)", "dataAnalysConsole(QVector<QVariantList>)",
+        "dataFactory(QVector<QVariantList>,int)", "dataFactory(QVector<QVariantList>)",
+        "dataAnalysChart(int,QDateTime,double,QString,int)", "dataAnalysChart(int,QDateTime,double,QString)",
+        "settupAnalysChart(int,int)", "settupAnalysChart(int)",
+        "nameSensorChanged(QString)", "portnameChanged(QString)", "baudRateChanged(QSerialPort::BaudRate)",
+        "deviceAddChanged(ushort)", "connectTypeChanged(SensorU::ConnectType)",
+        "dataBitsChanged(QSerialPort::DataBits)", "parityChanged(QSerialPort::Parity)",
+        "stopBitsChanged(QSerialPort::StopBits)", "ipAddressChanged(QString)", "portSeverChanged(QString)",
+        "timeOutsChanged(int)", "retriesChanged(int)", "funCodeChanged(ModbusU::FuncCode)",
+        "startAddrChanged(ushort)", "valueRegChanged(ushort)", "timerBoxChanged(bool)",
+        "checkBoxMoreDeviceChanged(bool)",
+        "checkConnect(bool)", "checkReadInfo(bool)", "clearTable(int)", "clearTable()",
+        "startWork(int,int)", "startWork(int)", "finishWork(int,int,int)", "finishWork(int,int)",
+        "updatePortComPlugin(QVariant,int)", "updateInterfaceMainApp(int,QVariant)",
+        "addScreenDataAnalsys(QString,int,int)", "loginFactoryChanged()"};
+    QStringList signalList;
+    const QMetaObject &meta = MainWindow::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        if (meta.method(i).methodType() == QMetaMethod::Signal)
+            signalList.append(QString::fromLatin1(meta.method(i).methodSignature()));
+    }
+    QCOMPARE(signalList, expected);
+    QCOMPARE(meta.property(meta.indexOfProperty("timerSend")).notifySignal().name(), QByteArray("retriesChanged"));
+}
+
+void TestMainWindow::registerGridAccessors()
+{
+    MainWindow window;
+    dataModel_t grid;
+    for (int i = 0; i < dataModel_t::kSize; ++i) {
+        grid.addresses[size_t(i)] = i;
+        grid.values[size_t(i)] = i * 10;
+    }
+    window.setDataModbus(grid);
+    window.getDataTableModbusChange(5, "x");
+    window.getDataTableModbusChange(101, "ignored");
+    window.getDataTableModbusChange(-1, "ignored");
+    QCOMPARE(window.getDataModbus().values[5], QVariant("x"));
+    QCOMPARE(window.getDataModbus().values[100], QVariant(1000));
+
+    window.resetDataModbus();
+    const dataModel_t after = window.getDataModbus();
+    for (int i = 0; i < dataModel_t::kSize; ++i) {
+        QCOMPARE(after.addresses[size_t(i)], QVariant(i));
+        QVERIFY(!after.values[size_t(i)].isValid());
+    }
+}
+
+void TestMainWindow::selectingAnotherModelDismantlesTheSensorObject()
+{
+    MainWindow window;
+    window.setNameSensor("Humi");
+    QCOMPARE(window.getGroupSensor(), int(SensorU::TEMPHUMD_GROUP));
+    QCOMPARE(window.getChartType(), 1);
+
+    QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    ConfigStore::instance().setValue("mainAppWD/Total Screens More Devices", 7,
+                                     QVariantList{QVariantMap{{"Name Screen", "A"}, {"Slave ID", 2}}});
+    window.setNameSensor("Modbus");
+    QCOMPARE(interfaceTypes(interface), (QList<int>{15, 16, 14}));
+    QCOMPARE(interface.at(0).at(1).toInt(), -1);
+    QCOMPARE(interface.at(1).at(1).toInt(), -1);
+    QCOMPARE(interface.at(2).at(1), QVariant(false));
+    QCOMPARE(storedValue("mainAppWD/Total Screens More Devices", 7), QJsonValue(QJsonArray()));
+    QCOMPARE(storedValue("mainAppWD/Name Sensor", 2), QJsonValue("Modbus"));
+    QCOMPARE(window.getChartType(), 0); // no sensor object now
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Sensor select is: Modbus")});
+}
+
+void TestMainWindow::selectingTheSameModelKeepsTheSensorObject()
+{
+    MainWindow window;
+    window.setNameSensor("Humi");
+    QCOMPARE(window.getGroupSensor(), 1);
+    QSignalSpy chart(&window, SIGNAL(settupAnalysChart(int, int)));
+    QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+
+    // The same name is no change: no line, and the object stays.
+    window.setNameSensor("Humi");
+    QCOMPARE(console.count(), 0);
+    QCOMPARE(window.getGroupSensor(), 1);
+    QCOMPARE(chart.count(), 0);
+    QCOMPARE(interface.count(), 0);
+}
+
+void TestMainWindow::checkPortExist_data()
+{
+    QTest::addColumn<QString>("portname");
+    QTest::addColumn<QVariantList>("ports");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("dev prefix dropped") << "ttyUSB0" << QVariantList{"ttyS0", "ttyUSB0"} << true;
+    QTest::newRow("absent") << "ttyUSB1" << QVariantList{"ttyS0", "ttyUSB0"} << false;
+    QTest::newRow("windows") << "COM3" << QVariantList{"COM3"} << true;
+    QTest::newRow("empty list") << "COM3" << QVariantList{} << false;
+    QTest::newRow("empty name, no empty entry") << "" << QVariantList{"COM1"} << false;
+    QTest::newRow("empty name, empty entry") << "" << QVariantList{"COM1", ""} << true;
+}
+
+void TestMainWindow::checkPortExist()
+{
+    QFETCH(QString, portname);
+    QFETCH(QVariantList, ports);
+    QFETCH(bool, exists);
+    MainWindow window;
+    window.setPortname(portname);
+    QCOMPARE(window.checkPortExist(ports), exists);
+    QStringList asStrings;
+    for (const QVariant &p : ports)
+        asStrings.append(p.toString());
+    QCOMPARE(window.checkPortExist(QVariant(asStrings)), exists);
+}
+
+// The scene writes numbers into the enumeration and narrow properties and
+// reads the baud-rate list as an array of objects.
+void TestMainWindow::sceneWritesPropertiesAndReadsBaudRates()
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQml 2.15
+        import my_mainWindow 1.0
+        MainWindow {
+            nameSensor: "Modbus"
+            // The panels write their values from script when they are complete.
+            Component.onCompleted: {
+                baudRate = 9600; dataBits = 8; parity = 0; stopBits = 1
+                deviceAdd = 1; timeOuts = 1000; timerSend = 1000; timerBox = true
+                connectType = 1; funCode = 4; startAddr = 2; valueReg = 3
+            }
+            function rates() {
+                var list = getListBaudrate();
+                var out = [];
+                for (var i = 0; i < list.length; ++i)
+                    out.push(list[i].map + ":" + list[i].baud);
+                return out.join(",");
+            }
+        })",
+                      QUrl("qrc:/probe.qml"));
+    QScopedPointer<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    auto *window = qobject_cast<MainWindow *>(object.data());
+    QVERIFY(window);
+    QCOMPARE(int(window->baudRate()), 9600);
+    QCOMPARE(int(window->dataBits()), 8);
+    QCOMPARE(int(window->parity()), 0);
+    QCOMPARE(int(window->stopBits()), 1);
+    QCOMPARE(int(window->deviceAdd()), 1);
+    QCOMPARE(window->timerBox(), true);
+    QCOMPARE(int(window->connectType()), 1);
+    QCOMPARE(int(window->funCode()), 4);
+    QCOMPARE(window->startAddr(), 2);
+    QCOMPARE(int(window->valueReg()), 3);
+
+    QVariant rates;
+    QVERIFY(QMetaObject::invokeMethod(window, "rates", Q_RETURN_ARG(QVariant, rates)));
+    QCOMPARE(rates.toString(), QString("1:4800,2:9600,0:19200"));
+}
+
+void TestMainWindow::baudRateListBelongsToTheScene()
+{
+    QQmlEngine engine;
+    MainWindow window;
+    window.setNameSensor("Modbus");
+    const QVariant list = window.getListBaudrate();
+    const auto objects = list.value<QList<QObject *>>();
+    QCOMPARE(objects.size(), 3);
+    QList<QPointer<QObject>> watched;
+    for (QObject *object : objects) {
+        QCOMPARE(object->parent(), nullptr);
+        QCOMPARE(QQmlEngine::objectOwnership(object), QQmlEngine::JavaScriptOwnership);
+        watched.append(object);
+    }
+    // Once the scene drops the list, its collector frees every object.
+    {
+        QJSValue held = engine.toScriptValue(list);
+        QCOMPARE(held.property("length").toInt(), 3);
+        QCOMPARE(held.property(1).property("baud").toInt(), 9600);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            engine.collectGarbage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            for (const auto &p : qAsConst(watched))
+                if (p)
+                    return false;
+            return true;
+        }(),
+        10000);
+
+    // Without a catalogue the list is the single entry 0, 0.
+    TestSupport::removeCatalogue();
+    const auto fallback = window.getListBaudrate().value<QList<QObject *>>();
+    QVERIFY(TestSupport::writeCatalogue(kCatalogue));
+    QCOMPARE(fallback.size(), 1);
+    QCOMPARE(fallback.first()->property("map").toInt(), 0);
+    QCOMPARE(fallback.first()->property("baud").toInt(), 0);
+    QCOMPARE(QQmlEngine::objectOwnership(fallback.first()), QQmlEngine::JavaScriptOwnership);
+    qDeleteAll(fallback);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,415 @@
+// The analysis and factory tables of a data screen.
+#include "tabledata.h"
+#include "testsupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+using Table = QVector<QVariantList>;
+
+const QVariantList kRegisterMapHeader{"", "Description", "Address", "Value", "Unit", "Read/Write", "Edit", "FC"};
+
+// One read-info row as the worker builds it: number, description, address,
+// value, unit, access, edit mark, funCode, descriptionCode, editMin, editMax.
+QVariantList registerRow(int number, const QString &description, uint address, const QVariant &value,
+                         bool writable, int descriptionCode, int editMin, int editMax)
+{
+    return {number, description, address, value, "", writable ? "Read/Write" : "Read",
+            writable ? "77777" : "", 4, descriptionCode, editMin, editMax};
+}
+
+Table registerMap(int baudDescriptionCode = 2)
+{
+    return {kRegisterMapHeader,
+            registerRow(1, "Temperature", 0u, "<b>23.5</b>", false, 0, 0, 0),
+            registerRow(2, "Slave ID", 256u, 1u, true, 1, 1, 247),
+            registerRow(3, "Baud rate", 257u, 9600u, true, baudDescriptionCode, 0, 7),
+            registerRow(4, "Temperature calibration", 258u, -10, true, 3, -100, 100)};
+}
+
+Table holdingRead()
+{
+    return {{"", "Address", "Value", "Edit", "FC"}, {1, 100u, 42, "77777", 4}, {2, 101u, 43, "77777", 4}};
+}
+
+Table inputRead()
+{
+    return {{"", "Address", "Value", "FC"}, {1, 5u, 7, 3}};
+}
+
+QVariantList emittedList(const QSignalSpy &spy)
+{
+    return spy.first().at(1).toList();
+}
+
+TableData::DialogType emittedType(const QSignalSpy &spy)
+{
+    return spy.first().at(0).value<TableData::DialogType>();
+}
+
+} // namespace
+
+class TestTableData : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { qRegisterMetaType<TableData::DialogType>(); }
+
+    void emptyTable();
+    void headerDecidesTheVisibleColumns_data();
+    void headerDecidesTheVisibleColumns();
+    void roles();
+    void colourByTheme_data();
+    void colourByTheme();
+    void widthOfDescriptions_data();
+    void widthOfDescriptions();
+    void editMarker_data();
+    void editMarker();
+    void editOnTheRegisterMap_data();
+    void editOnTheRegisterMap();
+    void editOnAPlainRead_data();
+    void editOnAPlainRead();
+    void editOutsideTheTableDoesNothing_data();
+    void editOutsideTheTableDoesNothing();
+    void otherFamiliesOnlyRememberTheRow();
+    void updateEditDialogPatchesTheEditedCell();
+    void updateAfterAShorterReadDoesNothing();
+    void editRowSurvivesANewRead();
+    void themeChangeResetsOnlyWhenItChanges();
+    void clearingTheTable();
+    void passesTheModelTester();
+};
+
+void TestTableData::emptyTable()
+{
+    TableData table;
+    QCOMPARE(table.rowCount(), 0);
+    QCOMPARE(table.columnCount(), 0);
+    QVERIFY(!table.data(table.index(0, 0), TableData::DataCellRole).isValid());
+}
+
+void TestTableData::headerDecidesTheVisibleColumns_data()
+{
+    QTest::addColumn<QVariantList>("header");
+    QTest::addColumn<int>("columns");
+
+    QTest::newRow("register map") << kRegisterMapHeader << 7;
+    QTest::newRow("coils") << QVariantList{"Coil", "Address", "Value", "Edit", "FC"} << 4;
+    QTest::newRow("discrete inputs") << QVariantList{"Coil", "Address", "Value", "FC"} << 3;
+    QTest::newRow("lower-case fc is shown") << QVariantList{"", "Address", "Value", "fc"} << 4;
+    QTest::newRow("FC not last") << QVariantList{"FC", "Address", "Value"} << 3;
+    QTest::newRow("header of an unknown code") << QVariantList{} << 0;
+}
+
+void TestTableData::headerDecidesTheVisibleColumns()
+{
+    QFETCH(QVariantList, header);
+    QFETCH(int, columns);
+    TableData table;
+    QVariantList row;
+    for (int c = 0; c < header.size(); ++c)
+        row << c;
+    table.setDatas({header, row});
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(table.columnCount(), columns);
+}
+
+void TestTableData::roles()
+{
+    TableData table;
+    const QHash<int, QByteArray> names{{257, "dataCell"}, {258, "colorCell"}, {259, "widthCell"}, {260, "hideText"},
+                                       {261, "hideEdit"}, {262, "RowIndex"}, {263, "ColIndex"}};
+    QCOMPARE(table.roleNames(), names);
+
+    table.setDatas(registerMap());
+    const QModelIndex cell = table.index(2, 3);
+    QCOMPARE(table.data(cell, TableData::DataCellRole), QVariant(1u));
+    QCOMPARE(table.data(cell, TableData::RowIndexRole), QVariant(2));
+    QCOMPARE(table.data(cell, TableData::ColIndexRole), QVariant(3));
+    QVERIFY(!table.data(cell, Qt::DisplayRole).isValid());
+    QVERIFY(!table.data(cell, 264).isValid());
+    QVERIFY(!table.data(QModelIndex(), TableData::DataCellRole).isValid());
+}
+
+void TestTableData::colourByTheme_data()
+{
+    QTest::addColumn<TableData::ThemeTable>("theme");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("colour");
+
+    QTest::newRow("dark header corner") << TableData::THEME_DARK << 0 << 0 << "#212121";
+    QTest::newRow("dark header") << TableData::THEME_DARK << 0 << 4 << "#212121";
+    QTest::newRow("dark first column") << TableData::THEME_DARK << 3 << 0 << "#303030";
+    QTest::newRow("dark cell") << TableData::THEME_DARK << 3 << 2 << "#757575";
+    QTest::newRow("light header") << TableData::THEME_LIGHT << 0 << 4 << "#e0e0e0";
+    QTest::newRow("light first column") << TableData::THEME_LIGHT << 3 << 0 << "white";
+    QTest::newRow("light cell") << TableData::THEME_LIGHT << 3 << 2 << "white";
+    QTest::newRow("unknown theme header") << TableData::UNKNOWN << 0 << 0 << "";
+    QTest::newRow("unknown theme cell") << TableData::UNKNOWN << 3 << 2 << "";
+}
+
+void TestTableData::colourByTheme()
+{
+    QFETCH(TableData::ThemeTable, theme);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, colour);
+    TableData table;
+    table.setDatas(registerMap());
+    table.setThemeTable(theme);
+    QCOMPARE(table.data(table.index(row, column), TableData::ColorCellRole).toString(), colour);
+}
+
+void TestTableData::widthOfDescriptions_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("width");
+
+    const QString thirty(30, QLatin1Char('x'));
+    QTest::newRow("number column") << thirty << 0 << 60;
+    QTest::newRow("30 characters") << thirty << 1 << 155;
+    QTest::newRow("31 characters") << thirty + "x" << 1 << 240;
+    QTest::newRow("30 non-ASCII characters") << QString(30, QChar(0x1ED9)) << 1 << 155;
+    QTest::newRow("value column") << thirty + "x" << 3 << 90;
+}
+
+void TestTableData::widthOfDescriptions()
+{
+    QFETCH(QString, description);
+    QFETCH(int, column);
+    QFETCH(int, width);
+    TableData table;
+    table.setDatas({kRegisterMapHeader, registerRow(1, description, 0u, 1, false, 0, 0, 0)});
+    QCOMPARE(table.data(table.index(1, column), TableData::WidthCellRole).toInt(), width);
+}
+
+void TestTableData::editMarker_data()
+{
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<bool>("editIcon");
+
+    QTest::newRow("text 77777") << QVariant("77777") << true;
+    QTest::newRow("int 77777") << QVariant(77777) << true;
+    QTest::newRow("unsigned 77777") << QVariant(77777u) << true;
+    QTest::newRow("other number") << QVariant(77778) << false;
+    QTest::newRow("zero") << QVariant(0) << false;
+    QTest::newRow("empty text") << QVariant("") << false;
+    QTest::newRow("words") << QVariant("Read/Write") << false;
+    QTest::newRow("bold value") << QVariant("<b>77777</b>") << false;
+    QTest::newRow("invalid") << QVariant() << false;
+}
+
+void TestTableData::editMarker()
+{
+    QFETCH(QVariant, cell);
+    QFETCH(bool, editIcon);
+    TableData table;
+    table.setDatas({{"", "Address", "Value", "Edit", "FC"}, {1, 100u, 42, cell, 4}});
+    const QModelIndex index = table.index(1, 3);
+    QCOMPARE(table.data(index, TableData::HideEditRole).toBool(), editIcon);
+    QCOMPARE(table.data(index, TableData::HideTextRole).toBool(), !editIcon);
+}
+
+void TestTableData::editOnTheRegisterMap_data()
+{
+    QTest::addColumn<int>("descriptionCode");
+    QTest::addColumn<TableData::DialogType>("dialog");
+
+    QTest::newRow("slave ID") << 1 << TableData::EDIT_DIA;
+    QTest::newRow("baud rate") << 2 << TableData::BAUDRATE_DIA;
+    QTest::newRow("temperature calibration") << 3 << TableData::EDIT_DIA;
+    QTest::newRow("sensitivity") << 10 << TableData::EDIT_DIA;
+    QTest::newRow("unknown") << 0 << TableData::UNKNOWN_DIA;
+    QTest::newRow("leak water") << 11 << TableData::UNKNOWN_DIA;
+    QTest::newRow("beyond the codes") << 12 << TableData::UNKNOWN_DIA;
+    QTest::newRow("negative") << -1 << TableData::UNKNOWN_DIA;
+}
+
+void TestTableData::editOnTheRegisterMap()
+{
+    QFETCH(int, descriptionCode);
+    QFETCH(TableData::DialogType, dialog);
+    TableData table;
+    table.setDatas(registerMap(descriptionCode));
+    QSignalSpy edit(&table, &TableData::sendTypeDialogEdit);
+
+    table.editTable(2, 3, 6);
+    QCOMPARE(edit.count(), 1);
+    QCOMPARE(emittedType(edit), dialog);
+    // Address, value, funCode, editMin, editMax, descriptionCode.
+    QCOMPARE(emittedList(edit), (QVariantList{257u, 9600u, 4, 0, 7, descriptionCode}));
+}
+
+void TestTableData::editOnAPlainRead_data()
+{
+    QTest::addColumn<Table>("rows");
+    QTest::addColumn<QVariantList>("list");
+
+    QTest::newRow("holding registers") << holdingRead() << QVariantList{101u, 43, 4};
+    QTest::newRow("input registers") << inputRead() << QVariantList{5u, 7, 3};
+}
+
+void TestTableData::editOnAPlainRead()
+{
+    QFETCH(Table, rows);
+    QFETCH(QVariantList, list);
+    TableData table;
+    table.setDatas(rows);
+    QSignalSpy edit(&table, &TableData::sendTypeDialogEdit);
+
+    table.editTable(2, rows.size() - 1, 3);
+    QCOMPARE(edit.count(), 1);
+    QCOMPARE(emittedType(edit), TableData::EDIT_DIA);
+    QCOMPARE(emittedList(edit), list);
+
+    // The plain read's value sits in cell 2.
+    table.updateEditDialog(500);
+    QCOMPARE(table.data(table.index(rows.size() - 1, 2), TableData::DataCellRole), QVariant(500));
+}
+
+void TestTableData::editOutsideTheTableDoesNothing_data()
+{
+    QTest::addColumn<Table>("rows");
+    QTest::addColumn<int>("row");
+
+    QTest::newRow("empty table") << Table{} << 0;
+    QTest::newRow("past the last row") << registerMap() << 5;
+    QTest::newRow("negative row") << registerMap() << -1;
+    QTest::newRow("plain read row of two cells") << Table{{"", "Address", "Value", "FC"}, {1, 5u}} << 1;
+    QTest::newRow("register map row of three cells") << Table{kRegisterMapHeader, {1, "Short", 0u}} << 1;
+}
+
+void TestTableData::editOutsideTheTableDoesNothing()
+{
+    QFETCH(Table, rows);
+    QFETCH(int, row);
+    TableData table;
+    table.setDatas(rows);
+    QSignalSpy edit(&table, &TableData::sendTypeDialogEdit);
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+
+    table.editTable(2, row, 3);
+    QCOMPARE(edit.count(), 0);
+    QCOMPARE(reset.count(), 0);
+}
+
+void TestTableData::otherFamiliesOnlyRememberTheRow()
+{
+    TableData table;
+    table.setDatas(registerMap());
+    QSignalSpy edit(&table, &TableData::sendTypeDialogEdit);
+
+    table.editTable(2, 4, 6);
+    table.editTable(1, 2, 6);
+    QCOMPARE(edit.count(), 1);
+
+    // The remembered row moved to 2; the edit cell stays the register map's.
+    table.updateEditDialog(42);
+    QCOMPARE(table.data(table.index(2, 3), TableData::DataCellRole), QVariant(42));
+    QCOMPARE(table.data(table.index(4, 3), TableData::DataCellRole), QVariant(-10));
+}
+
+void TestTableData::updateEditDialogPatchesTheEditedCell()
+{
+    TableData table;
+    table.setDatas(registerMap());
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+
+    table.editTable(2, 4, 6);
+    table.updateEditDialog(9600);
+    QCOMPARE(reset.count(), 1);
+
+    Table expected = registerMap();
+    expected[4][3] = 9600;
+    QCOMPARE(table.rowCount(), expected.size());
+    for (int r = 0; r < expected.size(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c)
+            QCOMPARE(table.data(table.index(r, c), TableData::DataCellRole), expected.at(r).at(c));
+    }
+    QCOMPARE(table.data(table.index(4, 3), TableData::DataCellRole).userType(), int(QMetaType::Int));
+}
+
+void TestTableData::updateAfterAShorterReadDoesNothing()
+{
+    TableData table;
+    table.setDatas(registerMap());
+    table.editTable(2, 4, 6);
+
+    const Table shorter = holdingRead();
+    table.setDatas(shorter);
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+    table.updateEditDialog(9600);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(table.rowCount(), shorter.size());
+    QCOMPARE(table.data(table.index(2, 2), TableData::DataCellRole), QVariant(43));
+
+    // The row is back but too short to hold the edited cell.
+    table.setDatas({kRegisterMapHeader, {1, "a", 0u}, {2, "b", 1u}, {3, "c", 2u}, {4, "d", 3u}});
+    table.updateEditDialog(9600);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(table.data(table.index(4, 2), TableData::DataCellRole), QVariant(3u));
+}
+
+void TestTableData::editRowSurvivesANewRead()
+{
+    TableData table;
+    table.setDatas(registerMap());
+    table.editTable(2, 3, 6);
+
+    table.setDatas(registerMap(5));
+    table.updateEditDialog(19200);
+    QCOMPARE(table.data(table.index(3, 3), TableData::DataCellRole), QVariant(19200));
+}
+
+void TestTableData::themeChangeResetsOnlyWhenItChanges()
+{
+    TableData table;
+    table.setDatas(registerMap());
+    QCOMPARE(table.themeTable(), TableData::THEME_LIGHT);
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+
+    table.setThemeTable(TableData::THEME_LIGHT);
+    QCOMPARE(reset.count(), 0);
+    table.setThemeTable(TableData::THEME_DARK);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(table.data(table.index(0, 0), TableData::ColorCellRole).toString(), QStringLiteral("#212121"));
+    table.setThemeTable(TableData::THEME_DARK);
+    QCOMPARE(reset.count(), 1);
+}
+
+void TestTableData::clearingTheTable()
+{
+    TableData table;
+    table.setDatas(registerMap());
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+
+    table.resetTable();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(table.rowCount(), 5);
+
+    table.setDatasDefaul();
+    QCOMPARE(reset.count(), 2);
+    QCOMPARE(table.rowCount(), 0);
+    QCOMPARE(table.columnCount(), 0);
+}
+
+void TestTableData::passesTheModelTester()
+{
+    TableData table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    table.setDatas(registerMap());
+    table.setThemeTable(TableData::THEME_DARK);
+    table.setDatas(holdingRead());
+    table.editTable(2, 1, 3);
+    table.updateEditDialog(7);
+    table.setDatasDefaul();
+    table.setDatas(inputRead());
+}
+
+QTEST_GUILESS_MAIN(TestTableData)
+#include "tst_tabledata.moc"
