@@ -100,6 +100,7 @@ private Q_SLOTS:
     void failingSecondRowEndsTheScreen();
     void badLineEndsInItsMessage_data();
     void badLineEndsInItsMessage();
+    void replyFromAnotherSlave();
     void severalScreensInOnePass();
     void cyclicPeriodIsPassPlusScanRate();
     void stopAndDisconnectDuringCycle();
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void requestsWaitForTheRunningWork();
     void tcpReadInfo();
     void exportOfUnknownScreen();
+    void exportBracket();
+    void scanBracket();
     void deleteSensorWhileWaiting();
 
 private:
@@ -408,6 +411,31 @@ void TestModbusWorker::badLineEndsInItsMessage()
         rig.sensor->readInfo(rig.md);
         QVERIFY(rig.finish(SensorU::READINFO, &error));
     }
+    QCOMPARE(error, 0);
+    QCOMPARE(rig.lastTable(*rig.analysis, 0).size(), 4);
+}
+
+// Asked as slave 255, the device answers as slave 1: the client does not take
+// that reply, the request ends as a time-out, and the line reads on.
+void TestModbusWorker::replyFromAnotherSlave()
+{
+    Rig rig;
+    QVERIFY(startRig(rig, kSmall, {"--answer-broadcast-probe"}));
+    rig.md.timeOuts = 500;
+    QVERIFY(rig.connectLine());
+    rig.md.deviceAdd = 255;
+    int error = 0;
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(rig.finish(SensorU::READINFO, &error));
+    QCOMPARE(error, -1);
+    QVERIFY(rig.consoleLines().contains(
+        ConsoleText::warnForm(QStringLiteral("Read response error: Request timeout. (code: 0x5)"))));
+    QCOMPARE(rig.clearTable->size(), 1);
+
+    rig.clearSpies();
+    rig.md.deviceAdd = 1;
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(rig.finish(SensorU::READINFO, &error));
     QCOMPARE(error, 0);
     QCOMPARE(rig.lastTable(*rig.analysis, 0).size(), 4);
 }
@@ -788,6 +816,50 @@ void TestModbusWorker::exportOfUnknownScreen()
     QCOMPARE(rig.startWork->first(), (QList<QVariant>{int(SensorU::EXPORT_EXCELL), 5}));
     QCOMPARE(rig.finishWork->first(), (QList<QVariant>{int(SensorU::EXPORT_EXCELL), -1, 5}));
     QCOMPARE(rig.console->first(), (QList<QVariant>{ConsoleText::warnForm(QStringLiteral("Data is empty !!!")), 5}));
+}
+
+// The export work around the workbook writer: its bracket, where its lines go.
+void TestModbusWorker::exportBracket()
+{
+    Rig rig;
+    QVERIFY(startRig(rig, kSmall));
+    QVERIFY(rig.connectLine());
+    int error = 1;
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(rig.finish(SensorU::READINFO, &error));
+    QVERIFY(!rig.sensor->screenDataEmpty(0));
+
+    const QString path = rig.dir.filePath(QStringLiteral("export.xlsx"));
+    rig.clearSpies();
+    rig.sensor->exportExcel(rig.md, path, 0);
+    QVERIFY(rig.finish(SensorU::EXPORT_EXCELL, &error));
+    QCOMPARE(error, 0);
+    QVERIFY(QFileInfo(path).size() > 0);
+    QCOMPARE(rig.console->first(),
+             (QList<QVariant>{ConsoleText::infoForm(QStringLiteral("Path save excell: ") + path), 0}));
+
+    const QString unwritable = rig.dir.filePath(QStringLiteral("no/such/folder/export.xlsx"));
+    rig.clearSpies();
+    rig.sensor->exportExcel(rig.md, unwritable, 0);
+    QVERIFY(rig.finish(SensorU::EXPORT_EXCELL, &error));
+    QCOMPARE(error, -1);
+    QCOMPARE(rig.console->first(),
+             (QList<QVariant>{ConsoleText::warnForm(QStringLiteral("Save file excell failed")), 0}));
+}
+
+// The scan work around the prober: its bracket, and no frame over TCP.
+void TestModbusWorker::scanBracket()
+{
+    Rig rig;
+    QVERIFY(startRig(rig, kSmall));
+    rig.md.connectType = SensorU::TCP;
+    rig.sim.clearRequestLog();
+    int error = 0;
+    rig.sensor->scanSlaveId(rig.md);
+    QVERIFY(rig.finish(SensorU::SCAN_ID, &error));
+    QCOMPARE(error, -1);
+    QCOMPARE(rig.startWork->first(), (QList<QVariant>{int(SensorU::SCAN_ID), 0}));
+    QCOMPARE(rig.sim.requestLog().size(), 0);
 }
 
 // The sensor object goes away while its worker waits for a device that does

@@ -7,9 +7,9 @@
 #include "modbusu.h"
 #include "registration.h"
 #include "simulatorfixture.h"
-#include "testsupport.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,21 +67,24 @@ struct Rig {
     std::unique_ptr<QSignalSpy> checkConnect, startWork, finishWork, console, analysis, factory, chart, clearTable,
         updateInterface, addScreen;
 
-    // Writes the catalogue beside the test, starts the simulator with it and
-    // builds the sensor object for `model`.
+    // Writes the catalogue into the rig's own folder, starts the simulator
+    // with it and builds the sensor object for `model`.
     bool start(const QByteArray &catalogue, const QString &model, const QStringList &simArguments, QString *error)
     {
-        if (!TestSupport::writeCatalogue(catalogue)) {
+        const QString path = dir.filePath(QStringLiteral("dataSensor.json"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(catalogue) != catalogue.size()) {
             *error = QStringLiteral("cannot write the catalogue");
             return false;
         }
+        file.close();
         bool found = false;
-        entry = Catalogue::findEntry(Catalogue::read(), model, &found);
+        entry = Catalogue::findEntry(QJsonDocument::fromJson(catalogue).array(), model, &found);
         if (!found) {
             *error = QStringLiteral("model not in the catalogue");
             return false;
         }
-        QStringList arguments{QStringLiteral("--catalogue"), Catalogue::path()};
+        QStringList arguments{QStringLiteral("--catalogue"), path};
         arguments += simArguments;
         if (!sim.start(arguments)) {
             *error = sim.errorString();
