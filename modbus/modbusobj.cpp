@@ -362,6 +362,7 @@ void ModbusObj::readReady()
     auto *reply = qobject_cast<QModbusReply *>(sender());
     if (!reply || reply != currentReply_)
         return;
+    replyArrival_.start();
     disconnect(reply, nullptr, this, nullptr);
     currentReply_ = nullptr;
 
@@ -500,15 +501,16 @@ void ModbusObj::readRow(const registerRow_t &row)
 }
 
 // Slow devices get at least 10 ms of quiet between a reply and the next
-// request. The RTU client itself waits its inter-frame delay before sending
-// the next request, so that share of the pause is left to it.
+// request, counted from the reply's arrival. The RTU client itself waits its
+// inter-frame delay before sending the next request, so that share of the
+// pause is left to it.
 void ModbusObj::pauseAfterRow()
 {
-    int pauseMs = kPauseAfterRowMs;
+    qint64 pauseUs = kPauseAfterRowMs * 1000 - replyArrival_.nsecsElapsed() / 1000;
     if (const auto *rtu = qobject_cast<const QModbusRtuSerialMaster *>(device_))
-        pauseMs -= (rtu->interFrameDelay() + 999) / 1000;
-    if (pauseMs > 0)
-        QThread::msleep(ulong(pauseMs));
+        pauseUs -= qint64((rtu->interFrameDelay() + 999) / 1000) * 1000;
+    if (pauseUs > 0)
+        QThread::usleep(ulong(pauseUs));
 }
 
 void ModbusObj::decodeReadInfo(const QModbusDataUnit &unit)

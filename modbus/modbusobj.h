@@ -5,6 +5,7 @@
 #include "registerdecode.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -146,6 +147,7 @@ private:
     RegisterDecode::LighterWords lighterWords_;
 
     ReplyJob replyJob_;
+    QElapsedTimer replyArrival_;
     bool inWork_ = false;                     // a work slot is on the stack
     bool workOpen_ = false;                   // startWork sent, finishWork not yet
     bool closeWhenWorkEnds_ = false;          // the line vanished during a work
