@@ -216,7 +216,7 @@ void ModbusObj::onDeviceError(QModbusDevice::Error error)
     if (error == QModbusDevice::ConnectionError) {
         disconnect(device_, &QModbusDevice::errorOccurred, this, &ModbusObj::onDeviceError);
         Q_EMIT errorOccurred(error);
-        if (workOpen_) {
+        if (workOpen_ || !isIdle()) { // a work runs, or a cyclic read waits for its next pass
             closeWhenWorkEnds_ = true;
             requestStop();
             finishTimer();
