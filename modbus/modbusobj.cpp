@@ -207,25 +207,26 @@ void ModbusObj::handleStateChanged(QModbusDevice::State state)
 }
 
 // A vanished serial device does not close itself: the client keeps raising
-// ConnectionError (hundreds of thousands a second). The first one is passed
-// on once; the rest are not listened to, the running work is cut short and
-// the device is closed as soon as that work has ended, so its finishWork
-// reaches the sensor before checkConnect(false).
+// ReadError and ConnectionError, hundreds of thousands a second. Either one
+// means the line is gone: it is reported once, as the ConnectionError it
+// amounts to; the rest are not listened to, the running work is cut short
+// and the device is closed as soon as that work has ended, so its
+// finishWork reaches the sensor before checkConnect(false).
 void ModbusObj::onDeviceError(QModbusDevice::Error error)
 {
-    if (error == QModbusDevice::ConnectionError) {
-        disconnect(device_, &QModbusDevice::errorOccurred, this, &ModbusObj::onDeviceError);
+    if (error != QModbusDevice::ConnectionError && error != QModbusDevice::ReadError) {
         Q_EMIT errorOccurred(error);
-        if (workOpen_ || !isIdle()) { // a work runs, or a cyclic read waits for its next pass
-            closeWhenWorkEnds_ = true;
-            requestStop();
-            finishTimer();
-        } else {
-            QMetaObject::invokeMethod(this, &ModbusObj::closeLostDevice, Qt::QueuedConnection);
-        }
         return;
     }
-    Q_EMIT errorOccurred(error);
+    disconnect(device_, &QModbusDevice::errorOccurred, this, &ModbusObj::onDeviceError);
+    Q_EMIT errorOccurred(QModbusDevice::ConnectionError);
+    if (workOpen_ || !isIdle()) { // a work runs, or a cyclic read waits for its next pass
+        closeWhenWorkEnds_ = true;
+        requestStop();
+        finishTimer();
+    } else {
+        QMetaObject::invokeMethod(this, &ModbusObj::closeLostDevice, Qt::QueuedConnection);
+    }
 }
 
 void ModbusObj::closeLostDevice()
