@@ -726,12 +726,16 @@ void TestModbusWorker::edits_data()
     QTest::addColumn<int>("screen");
     QTest::addColumn<int>("expectedError");
     QTest::addColumn<QString>("expectedFrame");
+    QTest::addColumn<QString>("expectedWarning");
     QTest::newRow("input register row writes the holding register")
-        << QVariantList{2, 321, 3, -100, 1000, 0} << 0 << 0 << QStringLiteral("01 06 00 02 01 41 E9 AA");
+        << QVariantList{2, 321, 3, -100, 1000, 0} << 0 << 0 << QStringLiteral("01 06 00 02 01 41 E9 AA") << QString();
     QTest::newRow("negative calibration") << QVariantList{4, -10, 4, -100, 100, 3} << 0 << 0
-                                          << QStringLiteral("01 06 00 04 FF F6 09 BD");
-    QTest::newRow("five elements") << QVariantList{2, 321, 3, -100, 1000} << 0 << -1 << QString();
-    QTest::newRow("unknown screen") << QVariantList{2, 321, 3, -100, 1000, 0} << 4 << -1 << QString();
+                                          << QStringLiteral("01 06 00 04 FF F6 09 BD") << QString();
+    QTest::newRow("refused by the device")
+        << QVariantList{60000, 1, 4, 0, 10, 0} << 0 << -1 << QStringLiteral("01 06 EA 60 00 01 7C 0C")
+        << QStringLiteral("Edit response error: Modbus Exception Response. (Mobus exception: 0x2)");
+    QTest::newRow("five elements") << QVariantList{2, 321, 3, -100, 1000} << 0 << -1 << QString() << QString();
+    QTest::newRow("unknown screen") << QVariantList{2, 321, 3, -100, 1000, 0} << 4 << -1 << QString() << QString();
 }
 
 void TestModbusWorker::edits()
@@ -740,6 +744,7 @@ void TestModbusWorker::edits()
     QFETCH(int, screen);
     QFETCH(int, expectedError);
     QFETCH(QString, expectedFrame);
+    QFETCH(QString, expectedWarning);
     Rig rig;
     QVERIFY(startRig(rig, kSmall));
     QVERIFY(rig.connectLine());
@@ -757,8 +762,12 @@ void TestModbusWorker::edits()
         return;
     }
     QCOMPARE(log, QStringList{expectedFrame});
-    QCOMPARE(rig.consoleLines(), QStringList{QStringLiteral("\n[Edit]-TX: ") + expectedFrame});
-    QCOMPARE(rig.sim.value(1, QStringLiteral("4:%1").arg(edit.at(0).toInt())), int(quint16(edit.at(1).toInt())));
+    QStringList lines{QStringLiteral("\n[Edit]-TX: ") + expectedFrame};
+    if (!expectedWarning.isEmpty())
+        lines << ConsoleText::warnForm(expectedWarning);
+    QCOMPARE(rig.consoleLines(), lines);
+    if (expectedError == 0)
+        QCOMPARE(rig.sim.value(1, QStringLiteral("4:%1").arg(edit.at(0).toInt())), int(quint16(edit.at(1).toInt())));
 }
 
 // An edit that reaches the worker while a pass waits for a silent device
