@@ -79,7 +79,7 @@ public:
     int waitFinished(int work, int from = 0)
     {
         int error = -99;
-        QTest::qWaitFor(
+        const bool arrived = QTest::qWaitFor(
             [&] {
                 for (int i = from; i < finished->size(); ++i) {
                     if (workOf(finished->at(i)) == work) {
@@ -90,7 +90,7 @@ public:
                 return false;
             },
             kWait);
-        return error;
+        return arrived ? error : -99;
     }
 
     int countOf(const QSignalSpy &spy, int work)
