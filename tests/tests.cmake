@@ -10,3 +10,30 @@ endif()
 if(TARGET tst_factorypassword)
   add_dependencies(tst_factorypassword brixel-sensor)
 endif()
+
+# fuzz_scanreply: libFuzzer over the probe reply parser and the CRC check. It
+# needs clang's fuzzer runtime, so it is compiled with clang++ directly from
+# the few Qt-only sources it needs (no moc), apart from the g++ build.
+find_program(BRIXEL_CLANGXX NAMES clang++ clang++-14)
+if(BRIXEL_CLANGXX)
+  set(_fuzz_sources
+    ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_scanreply.cpp
+    ${CMAKE_SOURCE_DIR}/modbus/scanreply.cpp
+    ${CMAKE_SOURCE_DIR}/modbus/consoletext.cpp)
+  set(_fuzz_includes ${Qt5Core_INCLUDE_DIRS} ${Qt5SerialBus_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/modbus)
+  list(TRANSFORM _fuzz_includes PREPEND "-I")
+  set(_fuzz_binary ${CMAKE_CURRENT_BINARY_DIR}/fuzz_scanreply/fuzz_scanreply)
+  add_custom_command(OUTPUT ${_fuzz_binary}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/fuzz_scanreply
+    COMMAND ${BRIXEL_CLANGXX} -std=c++17 -g -O1 -fPIC
+            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+            ${_fuzz_includes} ${_fuzz_sources}
+            $<TARGET_FILE:Qt5::SerialBus> $<TARGET_FILE:Qt5::Core>
+            -o ${_fuzz_binary}
+    DEPENDS ${_fuzz_sources} ${CMAKE_SOURCE_DIR}/modbus/scanreply.h ${CMAKE_SOURCE_DIR}/modbus/consoletext.h
+    COMMENT "Building fuzz_scanreply with clang"
+    VERBATIM)
+  add_custom_target(fuzz_scanreply ALL DEPENDS ${_fuzz_binary})
+  add_test(NAME fuzz_scanreply COMMAND ${_fuzz_binary} -max_total_time=60 -print_final_stats=1)
+  set_tests_properties(fuzz_scanreply PROPERTIES LABELS fuzz TIMEOUT 300)
+endif()

@@ -20,6 +20,8 @@ Q_SIGNALS:
     void tableBack(QVector<QVariantList> rows);
 };
 
+// Lives on the test thread: sends records out and re-emits what comes back,
+// so the spies see signals on their own thread.
 class Sender : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,9 @@ Q_SIGNALS:
     void mainData(MainWD_t data);
     void grid(dataModel_t data);
     void table(QVector<QVariantList> rows);
+    void mainDataReturned(MainWD_t data);
+    void gridReturned(dataModel_t data);
+    void tableReturned(QVector<QVariantList> rows);
 };
 
 class TestRecords : public QObject
@@ -58,6 +63,9 @@ void TestRecords::initTestCase()
     connect(&sender_, &Sender::mainData, echo_, &Echo::mainData, Qt::QueuedConnection);
     connect(&sender_, &Sender::grid, echo_, &Echo::grid, Qt::QueuedConnection);
     connect(&sender_, &Sender::table, echo_, &Echo::table, Qt::QueuedConnection);
+    connect(echo_, &Echo::mainDataBack, &sender_, &Sender::mainDataReturned, Qt::QueuedConnection);
+    connect(echo_, &Echo::gridBack, &sender_, &Sender::gridReturned, Qt::QueuedConnection);
+    connect(echo_, &Echo::tableBack, &sender_, &Sender::tableReturned, Qt::QueuedConnection);
     thread_.start();
 }
 
@@ -136,7 +144,7 @@ void TestRecords::narrowFieldsKeepTheirWidth()
 
 void TestRecords::mainDataCrossesThreadsUnchanged()
 {
-    QSignalSpy back(echo_, &Echo::mainDataBack);
+    QSignalSpy back(&sender_, &Sender::mainDataReturned);
     const MainWD_t sent = sample();
     Q_EMIT sender_.mainData(sent);
     QTRY_VERIFY_WITH_TIMEOUT(back.count() > 0, 5000); // the echo may be back before a wait would start
@@ -168,8 +176,8 @@ void TestRecords::mainDataCrossesThreadsUnchanged()
 
 void TestRecords::gridAndTableCrossThreadsUnchanged()
 {
-    QSignalSpy gridBack(echo_, &Echo::gridBack);
-    QSignalSpy tableBack(echo_, &Echo::tableBack);
+    QSignalSpy gridBack(&sender_, &Sender::gridReturned);
+    QSignalSpy tableBack(&sender_, &Sender::tableReturned);
     const dataModel_t grid = sample().dataModbus;
     const QVector<QVariantList> rows{{"No", "Description", "FC"}, {1, "Temperature", 4}, {2, "<b>25.3</b>", 3}};
 

@@ -1,10 +1,17 @@
 // The sensor simulator, read by independent masters: libmodbus over the
 // pseudo-terminal or TCP, mbpoll, and raw frames on the line.
+#include "catalogue.h"
 #include "simulatorfixture.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QModbusReply>
+#include <QModbusRtuSerialMaster>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -107,6 +114,7 @@ private slots:
     void readsIdBaudRateAndMovingValues();
     void answersOnlyMatchingLineSettings_data();
     void answersOnlyMatchingLineSettings();
+    void qtClientFollowsFramingChanges();
     void servesSeveralSlavesOnOneLine();
     void storesWrites();
     void idAndBaudRateWritesTakeEffectAfterTheReply();
@@ -119,6 +127,7 @@ private slots:
     void broadcastProbes();
     void wireDelayFollowsTheLineSettings();
     void mbpollReadsIt();
+    void servesEveryShippedModel();
     void refusesUnknownModel();
 
 private:
@@ -203,6 +212,41 @@ void TestSimulator::answersOnlyMatchingLineSettings()
     }
 }
 
+// Qt's own Modbus client, as the program uses it, reconnecting with other
+// framing each time: only the matching framing is answered.
+void TestSimulator::qtClientFollowsFramingChanges()
+{
+    SimulatorProcess sim;
+    QVERIFY2(sim.start(arguments()), qPrintable(sim.errorString()));
+    auto readId = [&](QSerialPort::Parity parity, int baud) {
+        QModbusRtuSerialMaster client;
+        client.setConnectionParameter(QModbusDevice::SerialPortNameParameter, sim.devicePath());
+        client.setConnectionParameter(QModbusDevice::SerialParityParameter, parity);
+        client.setConnectionParameter(QModbusDevice::SerialBaudRateParameter, baud);
+        client.setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
+        client.setConnectionParameter(QModbusDevice::SerialStopBitsParameter, QSerialPort::OneStop);
+        client.setTimeout(500);
+        client.setNumberOfRetries(0);
+        if (!client.connectDevice())
+            return -2;
+        QModbusReply *reply = client.sendReadRequest(QModbusDataUnit(QModbusDataUnit::HoldingRegisters, kIdAddr, 1), 1);
+        if (!reply)
+            return -2;
+        QSignalSpy finished(reply, &QModbusReply::finished);
+        if (!reply->isFinished())
+            finished.wait(5000);
+        const int id = reply->error() == QModbusDevice::NoError ? int(reply->result().value(0)) : -1;
+        delete reply;
+        client.disconnectDevice();
+        return id;
+    };
+    QCOMPARE(readId(QSerialPort::NoParity, 9600), 1);
+    QCOMPARE(readId(QSerialPort::OddParity, 9600), -1);
+    QCOMPARE(readId(QSerialPort::NoParity, 9600), 1);
+    QCOMPARE(readId(QSerialPort::NoParity, 19200), -1);
+    QCOMPARE(readId(QSerialPort::NoParity, 9600), 1);
+}
+
 void TestSimulator::servesSeveralSlavesOnOneLine()
 {
     SimulatorProcess sim;
@@ -215,6 +259,14 @@ void TestSimulator::servesSeveralSlavesOnOneLine()
         QCOMPARE(master.readRegister(id, 4, kIdAddr), id);
     QCOMPARE(master.readRegister(3, 4, kIdAddr), -1);
     QCOMPARE(master.lastErrno(), ETIMEDOUT);
+
+    // A broadcast write reaches every device and none answers it.
+    modbus_set_slave(master.ctx(), 0);
+    modbus_write_register(master.ctx(), 120, 9);
+    QTest::qWait(300);
+    for (int id : {1, 2, 9})
+        QCOMPARE(sim.value(id, QStringLiteral("4:120")), 9);
+    QCOMPARE(master.readRegister(2, 4, 120), 9);
 }
 
 void TestSimulator::storesWrites()
@@ -477,6 +529,58 @@ void TestSimulator::mbpollReadsIt()
     QCOMPARE(poll.exitCode(), 0);
     QVERIFY2(output.contains(QLatin1String("[257]: \t1")), qPrintable(output));
     QVERIFY2(output.contains(QLatin1String("[258]: \t2")), qPrintable(output));
+}
+
+// Every Modbus model of the shipped catalogue on one line, read the way the
+// program's read pass does it: one request per register row.
+void TestSimulator::servesEveryShippedModel()
+{
+    QFile file(TestSupport::shippedCataloguePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray catalogue = QJsonDocument::fromJson(file.readAll()).array();
+    QStringList args{QStringLiteral("--catalogue"), file.fileName(), QStringLiteral("--no-wire-delay")};
+    QList<QJsonObject> models;
+    for (const QJsonValue &value : catalogue) {
+        if (value.toObject().value(QStringLiteral("group")).toInt() != 2)
+            continue;
+        models.append(value.toObject());
+        args << QStringLiteral("--device")
+             << QStringLiteral("%1@%2").arg(value.toObject().value(QStringLiteral("name")).toString()).arg(models.size());
+    }
+    if (models.isEmpty())
+        QSKIP("the shipped catalogue has no Modbus model");
+    SimulatorProcess sim;
+    QVERIFY2(sim.start(args), qPrintable(sim.errorString()));
+    RtuMaster master(sim.devicePath());
+    QVERIFY(master.isOpen());
+    int requests = 0;
+    for (int i = 0; i < models.size(); ++i) {
+        const int slave = i + 1;
+        const QMap<int, int> baudMap = Catalogue::loadBaudrateMap(models.at(i));
+        modbus_set_slave(master.ctx(), slave);
+        for (const registerRow_t &row : Catalogue::loadRegisterRows(models.at(i))) {
+            const QString where = models.at(i).value(QStringLiteral("name")).toString() + QStringLiteral(": ") + row.description;
+            uint16_t regs[125] = {};
+            uint8_t bits[125] = {};
+            const int count = qBound(1, row.valueReg, 125);
+            int rc = -1;
+            switch (row.funCode) {
+            case 1: rc = modbus_read_input_bits(master.ctx(), row.addr, count, bits); break;
+            case 2: rc = modbus_read_bits(master.ctx(), row.addr, count, bits); break;
+            case 3: rc = modbus_read_input_registers(master.ctx(), row.addr, count, regs); break;
+            case 4: rc = modbus_read_registers(master.ctx(), row.addr, count, regs); break;
+            default: continue;
+            }
+            QVERIFY2(rc == count, qPrintable(where + QStringLiteral(": ") + QString::fromLocal8Bit(modbus_strerror(errno))));
+            ++requests;
+            if (row.descriptionCode == 1)
+                QVERIFY2(regs[0] == slave, qPrintable(where));
+            if (row.descriptionCode == 2)
+                QVERIFY2(baudMap.value(regs[0]) == 9600, qPrintable(where));
+        }
+    }
+    QCOMPARE(sim.requestLog().size(), requests);
+    QVERIFY(requests > models.size());
 }
 
 void TestSimulator::refusesUnknownModel()

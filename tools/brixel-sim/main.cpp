@@ -6,11 +6,35 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    (void)!write(signalPipe[1], &byte, 1);
+}
+
+// Ctrl+C or a kill ends the event loop, so the line is closed and its link removed.
+void quitOnTerminationSignals(QCoreApplication *app)
+{
+    if (pipe2(signalPipe, O_CLOEXEC) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, app, &QCoreApplication::quit);
+}
 
 bool parseLine(const QCommandLineParser &parser, LineSettings *line, QString *error)
 {
@@ -53,6 +77,9 @@ int main(int argc, char *argv[])
         {QStringLiteral("link"), QStringLiteral("Place a symlink to the line's device here."), QStringLiteral("path")},
         {QStringLiteral("no-wire-delay"), QStringLiteral("Answer at once instead of after the request's and reply's time on the wire.")},
         {QStringLiteral("answer-broadcast-probe"), QStringLiteral("Answer requests to slave 255 and 0 as the device's own ID.")},
+        {QStringLiteral("answer-probe-only-to"), QStringLiteral("As --answer-broadcast-probe, but answer only requests "
+                                                                "to this address (255 or 0)."),
+         QStringLiteral("address")},
         {QStringLiteral("tcp"), QStringLiteral("Serve Modbus TCP on 127.0.0.1 instead of a serial line.")},
         {QStringLiteral("port"), QStringLiteral("TCP port (default: a free one)."), QStringLiteral("port"), QStringLiteral("0")},
         {QStringLiteral("log"), QStringLiteral("Write every request frame to this file, one hex line each."), QStringLiteral("file")},
@@ -68,7 +95,17 @@ int main(int argc, char *argv[])
     options.devices = parser.values(QStringLiteral("device"));
     options.linkPath = parser.value(QStringLiteral("link"));
     options.wireDelay = !parser.isSet(QStringLiteral("no-wire-delay"));
-    options.answerProbe = parser.isSet(QStringLiteral("answer-broadcast-probe"));
+    options.answerProbe = parser.isSet(QStringLiteral("answer-broadcast-probe"))
+        || parser.isSet(QStringLiteral("answer-probe-only-to"));
+    if (parser.isSet(QStringLiteral("answer-probe-only-to"))) {
+        bool ok = false;
+        options.probeOnlyTo = parser.value(QStringLiteral("answer-probe-only-to")).toInt(&ok);
+        if (!ok || (options.probeOnlyTo != 255 && options.probeOnlyTo != 0)) {
+            std::fprintf(stdout, "ERROR --answer-probe-only-to takes 255 or 0\n");
+            std::fflush(stdout);
+            return 1;
+        }
+    }
     options.tcp = parser.isSet(QStringLiteral("tcp"));
     options.tcpPort = quint16(parser.value(QStringLiteral("port")).toUInt());
     options.logPath = parser.value(QStringLiteral("log"));
@@ -81,6 +118,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QObject::connect(&simulator, &Simulator::quitRequested, &app, &QCoreApplication::quit);
+    quitOnTerminationSignals(&app);
 
     // Commands, one per line. When stdin is a pipe, its end means that the
     // program that started us is gone, and the simulator ends too.

@@ -250,7 +250,8 @@ void Simulator::serveRtuFrame(const QByteArray &frame)
     const LineSettings heard = m_pty->masterSettings();
     const int addressee = quint8(frame.at(0));
     const quint64 generation = m_plugGeneration;
-    if (m_options.answerProbe && (addressee == kProbeAll || addressee == kBroadcast)) {
+    if (m_options.answerProbe && (addressee == kProbeAll || addressee == kBroadcast)
+        && (m_options.probeOnlyTo < 0 || addressee == m_options.probeOnlyTo)) {
         // A single-device sensor takes 255 and 0 as its own address; on a
         // shared line the first device that hears the request answers.
         for (const auto &device : m_devices) {

@@ -25,6 +25,7 @@ struct SimulatorOptions {
     QString linkPath;
     bool wireDelay = true;
     bool answerProbe = false;
+    int probeOnlyTo = -1; // with answerProbe: answer probes to this address only (255 or 0), -1 both
     bool tcp = false;
     quint16 tcpPort = 0;
     QString logPath;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+
+// The one place that talks to libxlsxwriter. Rows are streamed to disk as
+// they are written (constant-memory mode), so they must be written in order,
+// sheet by sheet and row by row. Nothing reaches the file until save(); a
+// workbook destroyed unsaved leaves no file behind.
+class XlsxWorkbook
+{
+public:
+    explicit XlsxWorkbook(const QString &path);
+    ~XlsxWorkbook();
+    XlsxWorkbook(const XlsxWorkbook &) = delete;
+    XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
+
+    // The name must already be a valid, unused worksheet name.
+    bool addSheet(const QString &name);
+    // Writes into the last sheet added, row and column counted from 0.
+    // Numbers become number cells, anything else its text; an invalid
+    // variant or empty text leaves the cell blank.
+    bool write(int row, int column, const QVariant &value);
+    // Writes the file; false when the library could not.
+    bool save();
+
+private:
+    QByteArray tmpDir_;
+    lxw_workbook *book_ = nullptr;
+    lxw_worksheet *sheet_ = nullptr;
+};
