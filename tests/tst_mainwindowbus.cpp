@@ -8,12 +8,12 @@
 #include "registration.h"
 #include "simulatorfixture.h"
 #include "testsupport.h"
+#include "xlsxreader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -282,23 +282,21 @@ void TestMainWindowBus::exportToTheChosenWorkbook()
     QCOMPARE(rig.waitFinished(SensorU::EXPORT_EXCELL), 0);
     QVERIFY(QFile::exists(dialogs.answer));
 
-    // Read back by an independent reader.
-    QProcess python;
-    python.start("/usr/bin/python3", {"-c", R"(
-import json, sys, openpyxl
-book = openpyxl.load_workbook(sys.argv[1])
-print(json.dumps({ws.title: [[str(c) for c in row] for row in ws.iter_rows(values_only=True)] for ws in book.worksheets}))
-)", dialogs.answer});
-    QVERIFY(python.waitForFinished(60000));
-    QCOMPARE(python.exitCode(), 0);
-    const QJsonObject sheets = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    QVERIFY2(sheets.contains("Temperature"), qPrintable(QStringList(sheets.keys()).join(", ")));
-    const QJsonArray rows = sheets.value("Temperature").toArray();
-    QVERIFY(rows.size() >= 2);
-    bool valueFound = false;
-    for (const QJsonValue &row : rows)
-        valueFound = valueFound || row.toArray().contains(QJsonValue("21.5"));
-    QVERIFY2(valueFound, QJsonDocument(rows).toJson().constData());
+    // Read back by an independent reader: one sheet per register, each row
+    // date, time, value, unit.
+    QString error;
+    const QJsonArray sheets = XlsxReader::read(dialogs.answer, &error);
+    QVERIFY2(!sheets.isEmpty(), qPrintable(error));
+    QJsonArray temperature;
+    for (const QJsonValue &sheet : sheets) {
+        if (sheet.toObject().value("name").toString() == "Temperature")
+            temperature = sheet.toObject().value("rows").toArray();
+    }
+    QVERIFY2(temperature.size() >= 2, QJsonDocument(sheets).toJson().constData());
+    for (const QJsonValue &row : qAsConst(temperature)) {
+        const QJsonArray cells = row.toArray();
+        QVERIFY(cells.contains(XlsxReader::number(21.5)) || cells.contains(XlsxReader::text("21.5")));
+    }
 }
 
 void TestMainWindowBus::openingAConfigurationDisconnectsFirst()
