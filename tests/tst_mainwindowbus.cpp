@@ -299,11 +299,15 @@ void TestMainWindowBus::exportToTheChosenWorkbook()
     }
 }
 
+// Opening a configuration while a cyclic read runs: the read is stopped, the
+// link goes down, and only then is the file applied.
 void TestMainWindowBus::openingAConfigurationDisconnectsFirst()
 {
     Rig rig;
-    QVERIFY2(rig.start("1", false), qPrintable(rig.sim.errorString()));
+    QVERIFY2(rig.start("1", true, 200), qPrintable(rig.sim.errorString()));
     QVERIFY(rig.connectLink());
+    QCOMPARE(rig.window->buttonReadInfoClick(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.tables->isEmpty(), kWait);
     QTemporaryDir dir;
     const QString path = dir.filePath("config.json");
     {
@@ -316,6 +320,7 @@ void TestMainWindowBus::openingAConfigurationDisconnectsFirst()
     rig.console->clear();
     rig.interface->clear();
     rig.window->openConfig();
+    QCOMPARE(rig.countOf(*rig.finished, SensorU::READINFO), 1);
     QCOMPARE(rig.connected->last().at(0).toBool(), false);
     QCOMPARE(consoleLines(*rig.console).last(), ConsoleText::infoForm("Load config file success"));
     QList<int> types;
