@@ -330,5 +330,5 @@ void TestMainWindowBus::openingAConfigurationDisconnectsFirst()
     QCOMPARE(rig.window->getChartType(), 0); // the sensor object is gone
 }
 
-QTEST_MAIN(TestMainWindowBus)
+QTEST_GUILESS_MAIN(TestMainWindowBus)
 #include "tst_mainwindowbus.moc"
