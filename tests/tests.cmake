@@ -49,3 +49,20 @@ if(TARGET tst_modbusworker)
     set_tests_properties(tst_modbusworker_sanitize PROPERTIES LABELS "sanitize;worker" TIMEOUT 1800)
   endif()
 endif()
+
+# tst_mainwindowbus: MainWindow end to end against brixel-sim; once more in the
+# sanitized tree the worker's test builds. Both sanitized runs share that tree,
+# so they take turns.
+if(TARGET tst_mainwindowbus)
+  set_tests_properties(tst_mainwindowbus PROPERTIES LABELS "controller")
+  if(NOT BRIXEL_SANITIZE)
+    add_test(NAME tst_mainwindowbus_sanitize
+             COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBUILD_DIR=${CMAKE_BINARY_DIR}/sanitize
+                     -DTEST=tst_mainwindowbus -P ${CMAKE_CURRENT_SOURCE_DIR}/sanitize.cmake)
+    set_tests_properties(tst_mainwindowbus_sanitize PROPERTIES LABELS "sanitize;controller" TIMEOUT 1800
+                         RESOURCE_LOCK brixel_sanitize_tree)
+    if(TEST tst_modbusworker_sanitize)
+      set_tests_properties(tst_modbusworker_sanitize PROPERTIES RESOURCE_LOCK brixel_sanitize_tree)
+    endif()
+  endif()
+endif()
