@@ -2,7 +2,14 @@
 
 #include "sensoru.h"
 
-// A Modbus register device; drives its worker on a thread of its own.
+#include <QModbusDevice>
+#include <QPointer>
+
+class ModbusObj;
+
+// A Modbus register device. Lives on the main thread and hands every job to
+// its worker, which runs on a thread of its own, as queued requests carrying
+// copies of the parameters.
 class ModbusU : public SensorU
 {
     Q_OBJECT
@@ -12,6 +19,7 @@ public:
     Q_ENUM(FuncCode)
 
     ModbusU(const QJsonObject &entry, const QString &name, QObject *parent = nullptr);
+    ~ModbusU() override;
 
 public Q_SLOTS:
     void setupSensor(const QJsonObject &entry, const QString &name) override;
@@ -27,4 +35,24 @@ public Q_SLOTS:
     bool screenDataEmpty(int idScreen) override;
     int addScreen(int idScreen, const QString &screenName) override;
     int removeScreen(int idScreen) override;
+
+    void handleError(QModbusDevice::Error error);
+
+Q_SIGNALS:
+    void connectThread(MainWD_t data);
+    void disconnectThread();
+    void readInfoThread();
+    void readThread();
+    void writeThread();
+    void writeDialogThread(QVariantList values, int idScreen);
+    void exportExcellThread(QString path, int idScreen);
+    void scanIDthread();
+    void addScreenThread(int id, QString screenName);
+    void removeScreenThread(int idScreen);
+    void finishWorkRequest();
+
+private:
+    void releaseWorker();
+
+    QPointer<ModbusObj> worker_;
 };

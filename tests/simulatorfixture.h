@@ -20,7 +20,8 @@
 class SimulatorProcess
 {
 public:
-    SimulatorProcess() { m_process.setProcessChannelMode(QProcess::SeparateChannels); }
+    // The simulator's diagnostics go to the test's own stderr.
+    SimulatorProcess() { m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel); }
     ~SimulatorProcess() { stop(); }
     SimulatorProcess(const SimulatorProcess &) = delete;
     SimulatorProcess &operator=(const SimulatorProcess &) = delete;
@@ -51,7 +52,6 @@ public:
             m_error = QStringLiteral("brixel-sim not built (BRIXEL_SIMULATOR unset)");
             return false;
         }
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(program(), arguments);
         if (!m_process.waitForStarted(timeoutMs)) {
             m_error = m_process.errorString();

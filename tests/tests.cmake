@@ -37,3 +37,15 @@ if(BRIXEL_CLANGXX)
   add_test(NAME fuzz_scanreply COMMAND ${_fuzz_binary} -max_total_time=60 -print_final_stats=1)
   set_tests_properties(fuzz_scanreply PROPERTIES LABELS fuzz TIMEOUT 300)
 endif()
+
+# tst_modbusworker: the worker against brixel-sim; once more in a sanitized
+# build tree (AddressSanitizer + UndefinedBehaviorSanitizer), label "sanitize".
+if(TARGET tst_modbusworker)
+  set_tests_properties(tst_modbusworker PROPERTIES LABELS "worker")
+  if(NOT BRIXEL_SANITIZE)
+    add_test(NAME tst_modbusworker_sanitize
+             COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBUILD_DIR=${CMAKE_BINARY_DIR}/sanitize
+                     -DTEST=tst_modbusworker -P ${CMAKE_CURRENT_SOURCE_DIR}/sanitize.cmake)
+    set_tests_properties(tst_modbusworker_sanitize PROPERTIES LABELS "sanitize;worker" TIMEOUT 1800)
+  endif()
+endif()

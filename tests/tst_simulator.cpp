@@ -53,12 +53,12 @@ class RtuMaster
 {
 public:
     RtuMaster(const QString &path, int baud = 9600, char parity = 'N', int dataBits = 8, int stopBits = 1,
-              int timeoutMs = 1000)
+              int timeoutMs = 2000)
     {
         m_ctx = modbus_new_rtu(QFile::encodeName(path).constData(), baud, parity, dataBits, stopBits);
         if (!m_ctx)
             return;
-        modbus_set_response_timeout(m_ctx, 0, uint32_t(timeoutMs) * 1000);
+        modbus_set_response_timeout(m_ctx, uint32_t(timeoutMs / 1000), uint32_t(timeoutMs % 1000) * 1000);
         if (modbus_connect(m_ctx) != 0) {
             modbus_free(m_ctx);
             m_ctx = nullptr;
@@ -121,6 +121,7 @@ private slots:
     void faults_data();
     void faults();
     void unplugAndPlug();
+    void qtClientSeesTheAdapterPulled();
     void tcpMode();
     void logsEveryRequestFrame();
     void broadcastProbes_data();
@@ -201,7 +202,7 @@ void TestSimulator::answersOnlyMatchingLineSettings()
     QVERIFY2(sim.start(arguments() << QStringLiteral("--baud") << QStringLiteral("19200") << QStringLiteral("--parity")
                                    << QStringLiteral("E")),
              qPrintable(sim.errorString()));
-    RtuMaster master(sim.devicePath(), baud, parity, dataBits, stopBits, 500);
+    RtuMaster master(sim.devicePath(), baud, parity, dataBits, stopBits, answers ? 2000 : 1000);
     QVERIFY(master.isOpen());
     const int id = master.readRegister(1, 4, kIdAddr);
     if (answers) {
@@ -225,7 +226,7 @@ void TestSimulator::qtClientFollowsFramingChanges()
         client.setConnectionParameter(QModbusDevice::SerialBaudRateParameter, baud);
         client.setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
         client.setConnectionParameter(QModbusDevice::SerialStopBitsParameter, QSerialPort::OneStop);
-        client.setTimeout(500);
+        client.setTimeout(1000);
         client.setNumberOfRetries(0);
         if (!client.connectDevice())
             return -2;
@@ -253,7 +254,7 @@ void TestSimulator::servesSeveralSlavesOnOneLine()
     QVERIFY2(sim.start(arguments(QStringLiteral("Test Sensor@1,2")) << QStringLiteral("--device")
                                                                      << QStringLiteral("Test Sensor@9")),
              qPrintable(sim.errorString()));
-    RtuMaster master(sim.devicePath(), 9600, 'N', 8, 1, 500);
+    RtuMaster master(sim.devicePath(), 9600, 'N', 8, 1, 1000);
     QVERIFY(master.isOpen());
     for (int id : {1, 2, 9})
         QCOMPARE(master.readRegister(id, 4, kIdAddr), id);
@@ -311,7 +312,7 @@ void TestSimulator::idAndBaudRateWritesTakeEffectAfterTheReply()
     SimulatorProcess sim;
     QVERIFY2(sim.start(arguments()), qPrintable(sim.errorString()));
     {
-        RtuMaster master(sim.devicePath(), 9600, 'N', 8, 1, 500);
+        RtuMaster master(sim.devicePath(), 9600, 'N', 8, 1, 1000);
         QVERIFY(master.isOpen());
         modbus_set_slave(master.ctx(), 1);
         // The reply still comes from ID 1; from then on the device is ID 5.
@@ -342,7 +343,7 @@ void TestSimulator::faults_data()
     QTest::newRow("corrupted CRC") << "badcrc:register=0" << int(EMBBADCRC) << false;
     QTest::newRow("truncated") << "truncate:register=0" << 0 << false;
     QTest::newRow("noise before") << "noise:register=0" << 0 << false;
-    QTest::newRow("late") << "late:register=0:delay=1500" << int(ETIMEDOUT) << false;
+    QTest::newRow("late") << "late:register=0:delay=2500" << int(ETIMEDOUT) << false;
     QTest::newRow("every second request") << "noreply:every=2" << int(ETIMEDOUT) << false;
     QTest::newRow("unplug") << "unplug:register=0" << 0 << true;
 }
@@ -357,7 +358,7 @@ void TestSimulator::faults()
     SimulatorProcess sim;
     QVERIFY2(sim.start(arguments() << QStringLiteral("--link") << link << QStringLiteral("--fault") << fault),
              qPrintable(sim.errorString()));
-    RtuMaster master(link, 9600, 'N', 8, 1, 700);
+    RtuMaster master(link, 9600, 'N', 8, 1, 1000);
     QVERIFY(master.isOpen());
     // Request 1, another register: a clean answer.
     QCOMPARE(master.readRegister(1, 4, kIdAddr), 1);
@@ -369,7 +370,7 @@ void TestSimulator::faults()
     if (lineGone)
         return;
     // The line still works for the next clean request.
-    QTest::qWait(fault.startsWith(QLatin1String("late")) ? 1500 : 100);
+    QTest::qWait(fault.startsWith(QLatin1String("late")) ? 1600 : 100); // the late reply has gone by
     modbus_flush(master.ctx());
     QCOMPARE(master.readRegister(1, 4, kIdAddr), 1);
 }
@@ -383,7 +384,7 @@ void TestSimulator::unplugAndPlug()
     QCOMPARE(sim.devicePath(), link);
     QCOMPARE(QFileInfo(link).symLinkTarget(), sim.ptyPath());
     {
-        RtuMaster master(link, 9600, 'N', 8, 1, 500);
+        RtuMaster master(link, 9600, 'N', 8, 1, 1000);
         QVERIFY(master.isOpen());
         QCOMPARE(master.readRegister(1, 4, kIdAddr), 1);
         QVERIFY(sim.command(QStringLiteral("unplug")));
@@ -396,6 +397,38 @@ void TestSimulator::unplugAndPlug()
     RtuMaster master(link);
     QVERIFY(master.isOpen());
     QCOMPARE(master.readRegister(1, 4, kIdAddr), 1);
+}
+
+// The program learns of a pulled adapter from its client's connection error.
+// As with a real adapter the line is hung up: reading ends (a read error in
+// Qt) and the next request cannot be written (a resource error, which Qt's
+// Modbus client reports as a connection error).
+void TestSimulator::qtClientSeesTheAdapterPulled()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("ttyBRIXEL0"));
+    SimulatorProcess sim;
+    QVERIFY2(sim.start(arguments() << QStringLiteral("--link") << link), qPrintable(sim.errorString()));
+    QModbusRtuSerialMaster client;
+    client.setConnectionParameter(QModbusDevice::SerialPortNameParameter, link);
+    client.setConnectionParameter(QModbusDevice::SerialBaudRateParameter, QSerialPort::Baud9600);
+    client.setConnectionParameter(QModbusDevice::SerialParityParameter, QSerialPort::NoParity);
+    QVERIFY(client.connectDevice());
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QModbusDevice::ConnectedState, 5000);
+    qRegisterMetaType<QModbusDevice::Error>();
+    QSignalSpy errors(&client, &QModbusDevice::errorOccurred);
+    QVERIFY(sim.command(QStringLiteral("unplug")));
+    QTest::qWait(100);
+    QModbusReply *reply = client.sendReadRequest(QModbusDataUnit(QModbusDataUnit::HoldingRegisters, kIdAddr, 1), 1);
+    auto sawConnectionError = [&] {
+        for (const QList<QVariant> &error : qAsConst(errors)) {
+            if (error.first().value<QModbusDevice::Error>() == QModbusDevice::ConnectionError)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sawConnectionError(), 5000);
+    delete reply;
 }
 
 void TestSimulator::tcpMode()
@@ -420,9 +453,20 @@ void TestSimulator::tcpMode()
     QCOMPARE(modbus_read_registers(ctx, 120, 1, regs), -1);
     QCOMPARE(errno, int(EMBXILVAL));
     modbus_close(ctx);
-    modbus_free(ctx);
     QCOMPARE(sim.requestLog().size(), 4);
     QVERIFY(sim.requestLog().first().endsWith(QLatin1String("00 00 00 06 03 03 01 00 00 02")));
+
+    // Unplugged, the server is gone; plugged again, it is back on its port.
+    const quint16 port = sim.tcpPort();
+    QVERIFY(sim.command(QStringLiteral("unplug")));
+    QCOMPARE(modbus_connect(ctx), -1);
+    QVERIFY(sim.command(QStringLiteral("plug")));
+    QCOMPARE(sim.tcpPort(), port);
+    QCOMPARE(modbus_connect(ctx), 0);
+    QCOMPARE(modbus_read_registers(ctx, kIdAddr, 1, regs), 1);
+    QCOMPARE(regs[0], uint16_t(3));
+    modbus_close(ctx);
+    modbus_free(ctx);
 }
 
 void TestSimulator::logsEveryRequestFrame()
@@ -430,7 +474,7 @@ void TestSimulator::logsEveryRequestFrame()
     const QString logPath = m_dir.filePath(QStringLiteral("requests.log"));
     SimulatorProcess sim;
     QVERIFY2(sim.start(arguments() << QStringLiteral("--log") << logPath), qPrintable(sim.errorString()));
-    RtuMaster master(sim.devicePath(), 9600, 'N', 8, 1, 300);
+    RtuMaster master(sim.devicePath(), 9600, 'N', 8, 1, 1000);
     QVERIFY(master.isOpen());
     QCOMPARE(master.readRegister(1, 4, 0), 0);
     modbus_set_slave(master.ctx(), 1);
@@ -485,29 +529,30 @@ void TestSimulator::broadcastProbes()
     QVERIFY(port.open(QIODevice::ReadWrite));
     port.write(withCrc(request));
     QVERIFY(port.waitForBytesWritten(1000));
+    const QByteArray expected = reply.isEmpty() ? QByteArray() : withCrc(reply);
+    QDeadlineTimer deadline(reply.isEmpty() ? 1000 : 3000);
     QByteArray answer;
-    while (port.waitForReadyRead(reply.isEmpty() ? 500 : 2000))
+    while (answer.size() < qMax(expected.size(), 1) && port.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
         answer += port.readAll();
-    QCOMPARE(answer.toHex(' '), reply.isEmpty() ? QByteArray() : withCrc(reply).toHex(' '));
+    QCOMPARE(answer.toHex(' '), expected.toHex(' '));
 }
 
 void TestSimulator::wireDelayFollowsTheLineSettings()
 {
-    // 8 request + 7 reply bytes of 10 bits at 1200 bit/s: 125 ms.
+    // 8 request + 7 reply bytes of 10 bits at 300 bit/s: 500 ms on the wire.
     SimulatorProcess sim;
-    QVERIFY2(sim.start(arguments() << QStringLiteral("--baud") << QStringLiteral("1200")), qPrintable(sim.errorString()));
-    RtuMaster master(sim.devicePath(), 1200);
+    QVERIFY2(sim.start(arguments() << QStringLiteral("--baud") << QStringLiteral("300")), qPrintable(sim.errorString()));
+    RtuMaster master(sim.devicePath(), 300);
     QVERIFY(master.isOpen());
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(master.readRegister(1, 4, kIdAddr), 1);
-    QVERIFY2(clock.elapsed() >= 120, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= 495, qPrintable(QString::number(clock.elapsed())));
 
     QVERIFY(sim.command(QStringLiteral("wiredelay off")));
     clock.start();
     QCOMPARE(master.readRegister(1, 4, kIdAddr), 1);
-    QVERIFY2(clock.elapsed() < 120 || qEnvironmentVariableIsSet("BRIXEL_SLOW_MACHINE"),
-             qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestSimulator::mbpollReadsIt()

@@ -290,7 +290,7 @@ void Simulator::serveRtuDevice(SimDevice *device, const QByteArray &frame, bool 
     QByteArray reply;
     const Fault *fault = nullptr;
     bool settingsChange = false;
-    if (!answer(*m_engine, device, request, device->slaveId(), info, &reply, &fault, &settingsChange))
+    if (!answer(device, request, device->slaveId(), info, &reply, &fault, &settingsChange))
         return;
     qint64 delayUs = m_options.wireDelay ? heard.wireTimeUs(frame.size() + reply.size()) : 0;
     if (fault && fault->kind == Fault::Kind::Late)
@@ -298,8 +298,8 @@ void Simulator::serveRtuDevice(SimDevice *device, const QByteArray &frame, bool 
     sendRtuLater(reply, delayUs, device, settingsChange);
 }
 
-bool Simulator::answer(ModbusEngine &engine, SimDevice *device, const QByteArray &request, int slave,
-                       const Request &info, QByteArray *reply, const Fault **fault, bool *settingsChange)
+bool Simulator::answer(SimDevice *device, const QByteArray &request, int slave, const Request &info,
+                       QByteArray *reply, const Fault **fault, bool *settingsChange)
 {
     ++m_requestCount;
     *fault = m_faults.match(m_requestCount, info.addr, info.count);
@@ -312,7 +312,7 @@ bool Simulator::answer(ModbusEngine &engine, SimDevice *device, const QByteArray
     const int exceptionCode = *fault && (*fault)->kind == Fault::Kind::Exception ? (*fault)->code : 0;
     device->refresh(m_clock.elapsed() / 1000.0);
     bool accepted = false;
-    *reply = engine.answer(request, slave, device->mapping(), exceptionCode, &accepted);
+    *reply = m_engine->answer(request, slave, device->mapping(), exceptionCode, &accepted);
     if (!accepted)
         return false; // bad CRC or malformed: a real device stays silent
     *settingsChange = info.write && exceptionCode == 0 && device->noteWrite(info.table, info.addr, info.count);
@@ -351,7 +351,7 @@ void Simulator::serveTcpFrame(const QByteArray &frame, QTcpSocket *peer)
     QByteArray reply;
     const Fault *fault = nullptr;
     bool settingsChange = false;
-    if (!answer(*m_engine, device, frame, unit, info, &reply, &fault, &settingsChange))
+    if (!answer(device, frame, unit, info, &reply, &fault, &settingsChange))
         return;
     const quint64 generation = m_plugGeneration;
     QPointer<QTcpSocket> target(peer);
@@ -432,61 +432,80 @@ void Simulator::command(const QString &line)
     const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty())
         return;
-    const QString verb = words.first();
     QString error;
-    if (verb == QLatin1String("quit")) {
-        say(QStringLiteral("OK"));
-        emit quitRequested();
-        return;
-    }
-    if (verb == QLatin1String("unplug") && words.size() == 1) {
-        if (m_tcp ? m_tcp->isOpen() : m_pty->isOpen())
-            unplug();
-    } else if (verb == QLatin1String("plug") && words.size() == 1) {
-        if (!(m_tcp ? m_tcp->isOpen() : m_pty->isOpen()) && !plug(&error)) {
-            say(QStringLiteral("ERROR ") + error);
-            return;
-        }
-    } else if (verb == QLatin1String("fault") && words.size() == 2) {
-        Fault fault;
-        if (words.at(1) == QLatin1String("clear"))
-            m_faults.clear();
-        else if (Fault::parse(words.at(1), &fault, &error))
-            m_faults.add(fault);
-        else {
-            say(QStringLiteral("ERROR ") + error);
-            return;
-        }
-    } else if (verb == QLatin1String("wiredelay") && words.size() == 2
-               && (words.at(1) == QLatin1String("on") || words.at(1) == QLatin1String("off"))) {
-        m_options.wireDelay = words.at(1) == QLatin1String("on");
-    } else if ((verb == QLatin1String("set") && words.size() == 4)
-               || (verb == QLatin1String("get") && words.size() == 3)) {
-        SimDevice *device = deviceById(words.at(1).toInt());
-        Table table;
-        int addr = 0;
-        if (!device || !parseTableAddress(words.at(2), &table, &addr)) {
-            say(QStringLiteral("ERROR no such device or register"));
-            return;
-        }
-        bool ok = false;
-        int value = 0;
-        if (verb == QLatin1String("set")) {
-            value = words.at(3).toInt(&ok, 0);
-            ok = ok && device->setValue(table, addr, value);
-        } else {
-            device->refresh(m_clock.elapsed() / 1000.0);
-            ok = device->value(table, addr, &value);
-            if (ok)
-                say(QStringLiteral("VALUE %1").arg(value));
-        }
-        if (!ok) {
-            say(QStringLiteral("ERROR no such register or bad value"));
-            return;
-        }
-    } else {
-        say(QStringLiteral("ERROR unknown command '%1'").arg(line.trimmed()));
+    if (!runCommand(words, &error)) {
+        say(QStringLiteral("ERROR ") + error);
         return;
     }
     say(QStringLiteral("OK"));
+    if (words.first() == QLatin1String("quit"))
+        emit quitRequested();
+}
+
+bool Simulator::runCommand(const QStringList &words, QString *error)
+{
+    const QString verb = words.first();
+    const int arguments = words.size() - 1;
+    if (verb == QLatin1String("quit") && arguments == 0)
+        return true;
+    if (verb == QLatin1String("unplug") && arguments == 0) {
+        if (lineIsOpen())
+            unplug();
+        return true;
+    }
+    if (verb == QLatin1String("plug") && arguments == 0)
+        return lineIsOpen() || plug(error);
+    if (verb == QLatin1String("fault") && arguments == 1) {
+        if (words.at(1) == QLatin1String("clear")) {
+            m_faults.clear();
+            return true;
+        }
+        Fault fault;
+        if (!Fault::parse(words.at(1), &fault, error))
+            return false;
+        m_faults.add(fault);
+        return true;
+    }
+    if (verb == QLatin1String("wiredelay") && arguments == 1
+        && (words.at(1) == QLatin1String("on") || words.at(1) == QLatin1String("off"))) {
+        m_options.wireDelay = words.at(1) == QLatin1String("on");
+        return true;
+    }
+    if ((verb == QLatin1String("set") && arguments == 3) || (verb == QLatin1String("get") && arguments == 2))
+        return accessValue(words, error);
+    *error = QStringLiteral("unknown command '%1'").arg(words.join(QLatin1Char(' ')));
+    return false;
+}
+
+bool Simulator::accessValue(const QStringList &words, QString *error)
+{
+    SimDevice *device = deviceById(words.at(1).toInt());
+    Table table;
+    int addr = 0;
+    if (!device || !parseTableAddress(words.at(2), &table, &addr)) {
+        *error = QStringLiteral("no such device or register");
+        return false;
+    }
+    if (words.first() == QLatin1String("get")) {
+        device->refresh(m_clock.elapsed() / 1000.0);
+        int value = 0;
+        if (!device->value(table, addr, &value)) {
+            *error = QStringLiteral("no such register");
+            return false;
+        }
+        say(QStringLiteral("VALUE %1").arg(value));
+        return true;
+    }
+    bool ok = false;
+    const int value = words.at(3).toInt(&ok, 0);
+    if (!ok || !device->setValue(table, addr, value)) {
+        *error = QStringLiteral("no such register or bad value");
+        return false;
+    }
+    return true;
+}
+
+bool Simulator::lineIsOpen() const
+{
+    return m_tcp ? m_tcp->isOpen() : m_pty->isOpen();
 }

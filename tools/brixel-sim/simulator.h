@@ -60,6 +60,9 @@ private:
     };
 
     bool loadDevices(const SimulatorOptions &options, QString *error);
+    bool runCommand(const QStringList &words, QString *error);
+    bool accessValue(const QStringList &words, QString *error);
+    bool lineIsOpen() const;
     bool plug(QString *error);
     void unplug();
 
@@ -70,8 +73,8 @@ private:
     void serveTcpFrame(const QByteArray &frame, QTcpSocket *peer);
     // Common path of one heard request: fault, libmodbus, settings. Returns
     // false when the device stays silent; *reply may still be empty (broadcast).
-    bool answer(ModbusEngine &engine, SimDevice *device, const QByteArray &request, int slave,
-                const Request &info, QByteArray *reply, const Fault **fault, bool *settingsChange);
+    bool answer(SimDevice *device, const QByteArray &request, int slave, const Request &info,
+                QByteArray *reply, const Fault **fault, bool *settingsChange);
     void sendRtuLater(const QByteArray &reply, qint64 delayUs, SimDevice *device, bool settingsChange);
 
     static Request describe(const QByteArray &pdu);

@@ -1,0 +1,856 @@
+#include "modbusobj.h"
+
+#include "configstore.h"
+#include "consoletext.h"
+#include "excelexport.h"
+#include "sensoru.h"
+#include "slaveidscan.h"
+
+#include <QEventLoop>
+#include <QModbusReply>
+#include <QModbusRtuSerialMaster>
+#include <QModbusTcpClient>
+#include <QMutexLocker>
+#include <QThread>
+
+namespace {
+
+constexpr int kMaxValuesPerWrite = 15;
+constexpr int kGridRows = dataModel_t::kSize - 1;
+constexpr int kPauseAfterRowMs = 10; // lets slow devices breathe between requests
+constexpr int kReplyBoundSlackMs = 1000;
+const QString kEditMark = QStringLiteral("77777");
+const QString kScreensKey = QStringLiteral("mainAppWD/Total Screens More Devices");
+
+QVariantList readInfoHeader()
+{
+    return {QString(), QStringLiteral("Description"), QStringLiteral("Address"), QStringLiteral("Value"),
+            QStringLiteral("Unit"), QStringLiteral("Read/Write"), QStringLiteral("Edit"), QStringLiteral("FC")};
+}
+
+QVariantList readHeader(int funCode)
+{
+    switch (funCode) {
+    case QModbusDataUnit::DiscreteInputs:
+        return {QStringLiteral("Coil"), QStringLiteral("Address"), QStringLiteral("Value"), QStringLiteral("FC")};
+    case QModbusDataUnit::Coils:
+        return {QStringLiteral("Coil"), QStringLiteral("Address"), QStringLiteral("Value"), QStringLiteral("Edit"),
+                QStringLiteral("FC")};
+    case QModbusDataUnit::InputRegisters:
+        return {QString(), QStringLiteral("Address"), QStringLiteral("Value"), QStringLiteral("FC")};
+    case QModbusDataUnit::HoldingRegisters:
+        return {QString(), QStringLiteral("Address"), QStringLiteral("Value"), QStringLiteral("Edit"),
+                QStringLiteral("FC")};
+    default:
+        return {};
+    }
+}
+
+// An exception response carries one data byte, its exception code; 0xff
+// stands for a reply that is not an exception. Read from the data because
+// QtSerialBus stores the function code of a received reply sign-extended, and
+// loading it as its enumeration is undefined behaviour.
+QString exceptionCodeText(const QModbusReply &reply)
+{
+    const QByteArray data = reply.rawResult().data();
+    return QString::number(data.size() == 1 ? quint8(data.at(0)) : 0xff, 16);
+}
+
+bool isWritableTable(int funCode)
+{
+    return funCode == QModbusDataUnit::Coils || funCode == QModbusDataUnit::HoldingRegisters;
+}
+
+} // namespace
+
+// Marks a work slot as running; requests that reach the worker through the
+// nested event loop of a waiting work are run, in order, once it returns.
+class ModbusObj::WorkScope
+{
+public:
+    explicit WorkScope(ModbusObj &worker) : worker_(worker) { worker_.inWork_ = true; }
+    ~WorkScope()
+    {
+        worker_.inWork_ = false;
+        if (worker_.thread_->isInterruptionRequested())
+            worker_.deferred_.clear(); // the worker is being shut down
+        while (!worker_.inWork_ && !worker_.deferred_.isEmpty())
+            worker_.deferred_.takeFirst()();
+    }
+
+private:
+    ModbusObj &worker_;
+};
+
+ModbusObj::ModbusObj(const QJsonObject &sensor, QObject *parent)
+    : QObject(parent)
+    , thread_(new QThread)
+    , cycleTimer_(this)
+{
+    screens_.insert(0, ScreenRead());
+    baudMap_ = Catalogue::loadBaudrateMap(sensor);
+    rows_ = Catalogue::loadRegisterRows(sensor);
+
+    cycleTimer_.setSingleShot(true);
+    moveToThread(thread_); // the timer moves with it, being a child
+    connect(this, &QObject::destroyed, thread_, &QThread::quit);
+    connect(thread_, &QThread::finished, this, &QObject::deleteLater);
+    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+    thread_->start(QThread::InheritPriority);
+}
+
+ModbusObj::~ModbusObj()
+{
+    forgetDevice();
+}
+
+bool ModbusObj::shutdown(ModbusObj *worker, int boundMs)
+{
+    if (!worker)
+        return true;
+    QThread *thread = worker->thread_;
+    thread->requestInterruption(); // reads as a stop request from now on
+    thread->quit();                // ends every event loop of the thread, nested ones too
+    if (!thread->wait(unsigned(qMax(0, boundMs))))
+        return false;
+    delete thread;
+    return true;
+}
+
+void ModbusObj::requestStop()
+{
+    QMutexLocker lock(&mutex_);
+    stop_ = true;
+}
+
+bool ModbusObj::stopRequested() const
+{
+    QMutexLocker lock(&mutex_);
+    return stop_ || thread_->isInterruptionRequested();
+}
+
+void ModbusObj::clearStop()
+{
+    QMutexLocker lock(&mutex_);
+    stop_ = false;
+}
+
+bool ModbusObj::isIdle() const
+{
+    QMutexLocker lock(&mutex_);
+    return idle_;
+}
+
+void ModbusObj::setIdle(bool idle)
+{
+    QMutexLocker lock(&mutex_);
+    idle_ = idle;
+}
+
+bool ModbusObj::screenHistoryEmpty(int idScreen) const
+{
+    QMutexLocker lock(&screensMutex_);
+    const auto it = screens_.constFind(idScreen);
+    return it != screens_.constEnd() && it->chartHistory.isEmpty();
+}
+
+// ---------------------------------------------------------------- connection
+
+void ModbusObj::connectSensor(MainWD_t md)
+{
+    forgetDevice();
+    if (md.connectType == SensorU::SERIAL) {
+        device_ = new QModbusRtuSerialMaster(this);
+        device_->setConnectionParameter(QModbusDevice::SerialPortNameParameter, md.portname);
+        device_->setConnectionParameter(QModbusDevice::SerialParityParameter, md.parity);
+        device_->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, md.baudRate);
+        device_->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, md.dataBits);
+        device_->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, md.stopBits);
+    } else if (md.connectType == SensorU::TCP) {
+        device_ = new QModbusTcpClient(this);
+        device_->setConnectionParameter(QModbusDevice::NetworkPortParameter, md.portSever.toInt());
+        device_->setConnectionParameter(QModbusDevice::NetworkAddressParameter, md.ipAddress);
+    } else {
+        return;
+    }
+    connect(device_, &QModbusDevice::stateChanged, this, &ModbusObj::handleStateChanged);
+    connect(device_, &QModbusDevice::errorOccurred, this, &ModbusObj::onDeviceError);
+    closeWhenWorkEnds_ = false;
+    device_->setTimeout(md.timeOuts);
+    device_->setNumberOfRetries(0);
+    device_->connectDevice();
+}
+
+// The old client is dropped without a word: its state changes and errors
+// belong to a connection that no longer exists.
+void ModbusObj::forgetDevice()
+{
+    if (!device_)
+        return;
+    disconnect(device_, nullptr, this, nullptr);
+    delete device_;
+    device_ = nullptr;
+}
+
+void ModbusObj::disconnectSensor()
+{
+    if (device_ && device_->state() != QModbusDevice::UnconnectedState)
+        device_->disconnectDevice();
+}
+
+void ModbusObj::handleStateChanged(QModbusDevice::State state)
+{
+    if (state == QModbusDevice::UnconnectedState)
+        Q_EMIT checkConnect(false);
+    else if (state == QModbusDevice::ConnectedState)
+        Q_EMIT checkConnect(true);
+}
+
+// A vanished serial device does not close itself: the client keeps raising
+// ConnectionError (hundreds of thousands a second). The first one is passed
+// on once; the rest are not listened to, the running work is cut short and
+// the device is closed as soon as that work has ended, so its finishWork
+// reaches the sensor before checkConnect(false).
+void ModbusObj::onDeviceError(QModbusDevice::Error error)
+{
+    if (error == QModbusDevice::ConnectionError) {
+        disconnect(device_, &QModbusDevice::errorOccurred, this, &ModbusObj::onDeviceError);
+        Q_EMIT errorOccurred(error);
+        if (workOpen_) {
+            closeWhenWorkEnds_ = true;
+            requestStop();
+            finishTimer();
+        } else {
+            QMetaObject::invokeMethod(this, &ModbusObj::closeLostDevice, Qt::QueuedConnection);
+        }
+        return;
+    }
+    Q_EMIT errorOccurred(error);
+}
+
+void ModbusObj::closeLostDevice()
+{
+    closeWhenWorkEnds_ = false;
+    disconnectSensor();
+}
+
+void ModbusObj::copyMainData(MainWD_t md)
+{
+    if (deferWhileWorking([this, md] { copyMainData(md); }))
+        return;
+    params_ = md;
+    QMutexLocker lock(&screensMutex_);
+    screens_[0].slaveId = md.deviceAdd;
+}
+
+// ---------------------------------------------------------------- work bracket
+
+bool ModbusObj::deferWhileWorking(std::function<void()> call)
+{
+    if (!inWork_)
+        return false;
+    deferred_.append(std::move(call));
+    return true;
+}
+
+// A stop request belongs to the work that was running when it was made; a new
+// work starts without one.
+void ModbusObj::beginWork(int work, int idScreen)
+{
+    clearStop();
+    workOpen_ = true;
+    currentWork_ = work;
+    Q_EMIT startWork(work, idScreen);
+}
+
+void ModbusObj::endWork(int work, int error, int idScreen)
+{
+    workOpen_ = false;
+    Q_EMIT finishWork(work, error, idScreen);
+    clearStop();
+    if (closeWhenWorkEnds_)
+        QMetaObject::invokeMethod(this, &ModbusObj::closeLostDevice, Qt::QueuedConnection);
+}
+
+void ModbusObj::armCycle(int (ModbusObj::*pass)())
+{
+    disconnect(&cycleTimer_, &QTimer::timeout, nullptr, nullptr);
+    connect(&cycleTimer_, &QTimer::timeout, this, pass);
+    cycleTimer_.start(params_.timerSend);
+}
+
+void ModbusObj::finishTimer()
+{
+    if (currentReply_ && !currentReply_->isFinished()) {
+        workError_ = -1;
+        currentReply_->setFinished(true);
+    }
+    if (cycleTimer_.isActive()) {
+        cycleTimer_.stop();
+        setIdle(true);
+        endWork(currentWork_, 0, 0);
+    }
+    disconnect(&cycleTimer_, &QTimer::timeout, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------- one request
+
+int ModbusObj::replyBoundMs() const
+{
+    const int attempts = device_ ? device_->numberOfRetries() + 1 : 1;
+    const int timeout = device_ ? device_->timeout() : params_.timeOuts;
+    return attempts * (timeout + kReplyBoundSlackMs);
+}
+
+QModbusReply *ModbusObj::sendRead(const QModbusDataUnit &unit, int slaveId)
+{
+    return device_ ? device_->sendReadRequest(unit, slaveId) : nullptr;
+}
+
+QModbusReply *ModbusObj::sendWrite(const QModbusDataUnit &unit, int slaveId)
+{
+    return device_ ? device_->sendWriteRequest(unit, slaveId) : nullptr;
+}
+
+// The one way a request is waited for: no reply is a refusal; a reply that is
+// finished at once carries no answer; otherwise the nested loop runs until
+// the reply is handled, bounded by the client's time-out and retries so that
+// a reply the client forgets still ends with a time-out.
+void ModbusObj::transact(QModbusReply *reply, const ReplyJob &job)
+{
+    if (!reply) {
+        workError_ = -1;
+        const QString reason = device_ ? device_->errorString() : tr("Device not connected.");
+        Q_EMIT debugConsole(ConsoleText::warnForm(job.sendError + reason), 0);
+        return;
+    }
+    if (reply->isFinished()) {
+        if (!job.finishedAtOnce.isEmpty()) {
+            Q_EMIT debugConsole(ConsoleText::warnForm(job.finishedAtOnce), 0);
+            workError_ = -1;
+        }
+        reply->deleteLater();
+        return;
+    }
+
+    replyJob_ = job;
+    currentReply_ = reply;
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(this, &ModbusObj::finishReply, &loop, &QEventLoop::quit);
+    connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(&bound, &QTimer::timeout, reply, [reply] {
+        if (!reply->isFinished())
+            reply->setError(QModbusDevice::TimeoutError, QModbusClient::tr("Request timeout."));
+    });
+    connect(reply, &QModbusReply::finished, this, &ModbusObj::readReady);
+    bound.start(replyBoundMs());
+    loop.exec();
+
+    // The loop also ends when the thread quits or the client is deleted.
+    if (currentReply_ == reply) {
+        workError_ = -1;
+        disconnect(reply, nullptr, this, nullptr);
+        reply->deleteLater();
+    }
+    currentReply_ = nullptr;
+}
+
+void ModbusObj::readReady()
+{
+    auto *reply = qobject_cast<QModbusReply *>(sender());
+    if (!reply || reply != currentReply_)
+        return;
+    disconnect(reply, nullptr, this, nullptr);
+    currentReply_ = nullptr;
+
+    switch (reply->error()) {
+    case QModbusDevice::NoError:
+        if (replyJob_.onResult)
+            replyJob_.onResult(reply->result());
+        break;
+    case QModbusDevice::ProtocolError:
+        workError_ = -1;
+        Q_EMIT debugConsole(ConsoleText::warnForm(replyJob_.responseError + reply->errorString()
+                                                  + QStringLiteral(" (Mobus exception: 0x")
+                                                  + exceptionCodeText(*reply)
+                                                  + QStringLiteral(")")),
+                            0);
+        break;
+    default:
+        workError_ = -1;
+        Q_EMIT debugConsole(ConsoleText::warnForm(replyJob_.responseError + reply->errorString()
+                                                  + QStringLiteral(" (code: 0x")
+                                                  + QString::number(int(reply->error()), 16) + QStringLiteral(")")),
+                            0);
+        break;
+    }
+    reply->deleteLater();
+    Q_EMIT finishReply();
+}
+
+// ---------------------------------------------------------------- read info
+
+int ModbusObj::readInfoSensor()
+{
+    if (deferWhileWorking([this] { readInfoSensor(); }))
+        return 0;
+    WorkScope scope(*this);
+
+    if (isIdle()) {
+        beginWork(SensorU::READINFO);
+        setIdle(false);
+        if (device_)
+            device_->setNumberOfRetries(screens_.size() > 1 ? 2 : 0);
+    }
+
+    QList<int> ids;
+    {
+        QMutexLocker lock(&screensMutex_);
+        ids = screens_.keys();
+    }
+    int first = 0;
+    if (resumeScreenId_ != -1 && ids.contains(resumeScreenId_))
+        first = ids.indexOf(resumeScreenId_);
+    resumeScreenId_ = -1;
+
+    const bool severalScreens = ids.size() > 1;
+    for (int i = first; i < ids.size() && !stopRequested(); ++i)
+        readScreen(ids.at(i), severalScreens);
+
+    if (!stopRequested() && params_.timerBox) {
+        armCycle(&ModbusObj::readInfoSensor);
+    } else {
+        setIdle(true);
+        endWork(currentWork_, workError_, 0);
+    }
+    currentReply_ = nullptr;
+    return 0;
+}
+
+void ModbusObj::readScreen(int idScreen, bool severalScreens)
+{
+    {
+        QMutexLocker lock(&screensMutex_);
+        if (!screens_.contains(idScreen))
+            return;
+        ScreenRead &screen = screens_[idScreen];
+        currentSlaveId_ = screen.slaveId;
+        screen.analysisRows.clear();
+        screen.factoryRows.clear();
+    }
+    currentScreenId_ = idScreen;
+    const QString slave = QString::number(currentSlaveId_);
+    if (severalScreens)
+        Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("START READ INFO SLAVE ID: ") + slave), 0);
+    if (idScreen != 0)
+        Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Reading Slave ID: ") + slave + QStringLiteral(" ...")),
+                            idScreen);
+
+    rowIndex_ = 0;
+    rowCounter_ = 1;
+    workError_ = 0;
+    for (; rowIndex_ < rows_.size() && workError_ == 0 && !stopRequested(); ++rowIndex_)
+        readRow(rows_.at(rowIndex_));
+
+    QVector<QVariantList> analysis;
+    QVector<QVariantList> factory;
+    {
+        QMutexLocker lock(&screensMutex_);
+        ScreenRead &screen = screens_[idScreen];
+        if (!screen.analysisRows.isEmpty()) {
+            screen.analysisRows.prepend(readInfoHeader());
+            screen.factoryRows.prepend(readInfoHeader());
+        }
+        analysis = screen.analysisRows;
+        factory = screen.factoryRows;
+    }
+    if (analysis.isEmpty()) {
+        Q_EMIT clearTable(idScreen);
+    } else {
+        Q_EMIT dataAnalysConsole(analysis, idScreen);
+        Q_EMIT dataFactory(factory, idScreen);
+    }
+
+    if (severalScreens)
+        Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("END READ INFO SLAVE ID: ") + slave), 0);
+    if (idScreen != 0)
+        Q_EMIT debugConsole(QString(), idScreen);
+}
+
+void ModbusObj::readRow(const registerRow_t &row)
+{
+    currentReply_ = nullptr;
+    const QModbusDataUnit unit(QModbusDataUnit::RegisterType(row.funCode), row.addr, quint16(row.valueReg));
+    const QString tx = QStringLiteral("[") + row.description + QStringLiteral("]-TX: ")
+                       + ConsoleText::frameText(ConsoleText::buildFrame(unit, qint8(currentSlaveId_),
+                                                                        ConsoleText::ReadRequest));
+    const bool hidden = row.lineChart == SensorU::LINE_LIGHTER || (row.factory != 0 && !params_.loginFactory);
+    if (!hidden)
+        Q_EMIT debugConsole(QStringLiteral("\n") + tx, 0);
+
+    QModbusReply *reply = sendRead(unit, currentSlaveId_);
+    const bool waits = reply && !reply->isFinished();
+    transact(reply, {QStringLiteral("Send data error: "), QStringLiteral("Read response error: "),
+                     QStringLiteral("broadcast replies return immediately"),
+                     [this](const QModbusDataUnit &result) { decodeReadInfo(result); }});
+    if (waits)
+        pauseAfterRow();
+}
+
+// Slow devices get at least 10 ms of quiet between a reply and the next
+// request. The RTU client itself waits its inter-frame delay before sending
+// the next request, so that share of the pause is left to it.
+void ModbusObj::pauseAfterRow()
+{
+    int pauseMs = kPauseAfterRowMs;
+    if (const auto *rtu = qobject_cast<const QModbusRtuSerialMaster *>(device_))
+        pauseMs -= (rtu->interFrameDelay() + 999) / 1000;
+    if (pauseMs > 0)
+        QThread::msleep(ulong(pauseMs));
+}
+
+void ModbusObj::decodeReadInfo(const QModbusDataUnit &unit)
+{
+    const registerRow_t &row = rows_.at(rowIndex_);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString rx = QStringLiteral("[") + row.description + QStringLiteral("]-RX: ")
+                       + ConsoleText::frameText(ConsoleText::buildFrame(unit, qint8(currentSlaveId_),
+                                                                        ConsoleText::ReadResponse));
+    if (unit.values().isEmpty())
+        return;
+
+    const bool factoryRow = row.factory != 0;
+    const bool combined = row.lineChart == SensorU::LINE_LIGHTER;
+    const QString editMark = row.TypeRW == QLatin1String("Read/Write") ? kEditMark : QString();
+    QVector<QVariantList> placedAnalysis;
+    QVector<QVariantList> placedFactory;
+    for (uint i = 0; i < unit.valueCount(); ++i) {
+        const quint16 raw = unit.value(int(i));
+        const RegisterDecode::Value value = RegisterDecode::decode(row.lineChart, raw, baudMap_, lighterWords_);
+        if (value.charted)
+            Q_EMIT dataAnalysChart(row.lineChart, now, value.x, row.Unit, currentScreenId_);
+        if (value.history)
+            appendHistory(currentScreenId_, row.description, now, value.historyValue, row.Unit);
+
+        const QVariantList tableRow{rowCounter_, row.description, uint(unit.startAddress()) + i, value.cell,
+                                    row.Unit, row.TypeRW, editMark, row.funCode, row.descriptionCode,
+                                    row.editMin, row.editMax};
+        if (!combined) {
+            if (!factoryRow)
+                placedAnalysis.append(tableRow);
+            placedFactory.append(tableRow);
+        }
+        ++rowCounter_;
+    }
+
+    // One RX line per reply: the frame arrived once, whatever its value count.
+    const bool showRx = factoryRow ? params_.loginFactory : !combined;
+    if (showRx)
+        Q_EMIT debugConsole(rx + QStringLiteral("\n"), 0);
+
+    QMutexLocker lock(&screensMutex_);
+    ScreenRead &screen = screens_[currentScreenId_];
+    screen.analysisRows += placedAnalysis;
+    screen.factoryRows += placedFactory;
+}
+
+void ModbusObj::appendHistory(int idScreen, const QString &description, const QDateTime &now, const QVariant &value,
+                              const QString &unit)
+{
+    const QVariantList historyRow{now.toString(QStringLiteral("dd/MM/yyyy")), now.toString(QStringLiteral("hh:mm:ss")),
+                                  value, unit};
+    QMutexLocker lock(&screensMutex_);
+    screens_[idScreen].chartHistory[description].append(historyRow);
+}
+
+// ---------------------------------------------------------------- generic read
+
+int ModbusObj::readSensor()
+{
+    if (deferWhileWorking([this] { readSensor(); }))
+        return 0;
+    WorkScope scope(*this);
+
+    {
+        QMutexLocker lock(&screensMutex_);
+        screens_[0].analysisRows.clear();
+    }
+    rowCounter_ = 1;
+    workError_ = 0;
+    currentReply_ = nullptr;
+    if (isIdle()) {
+        beginWork(SensorU::READ);
+        setIdle(false);
+    }
+
+    const QModbusDataUnit unit(QModbusDataUnit::RegisterType(params_.funCode), params_.startAddr, params_.valueReg);
+    transact(sendRead(unit, params_.deviceAdd),
+             {QStringLiteral("Send data error: "), QStringLiteral("Read response error: "), QString(),
+              [this](const QModbusDataUnit &result) { decodeRead(result); }});
+
+    QVector<QVariantList> rows;
+    {
+        QMutexLocker lock(&screensMutex_);
+        rows = screens_[0].analysisRows;
+    }
+    if (rows.isEmpty()) {
+        Q_EMIT clearTable(0);
+    } else {
+        rows.prepend(readHeader(params_.funCode));
+        Q_EMIT dataAnalysConsole(rows, 0);
+    }
+
+    if (stopRequested() || !params_.timerBox) {
+        setIdle(true);
+        endWork(currentWork_, workError_, 0);
+    } else {
+        armCycle(&ModbusObj::readSensor);
+    }
+    currentReply_ = nullptr;
+    return 0;
+}
+
+void ModbusObj::decodeRead(const QModbusDataUnit &unit)
+{
+    const int funCode = params_.funCode;
+    QVector<QVariantList> rows;
+    for (uint i = 0; i < unit.valueCount(); ++i) {
+        QVariantList row{rowCounter_, uint(params_.startAddr) + i, int(unit.value(int(i)))};
+        if (isWritableTable(funCode))
+            row.append(kEditMark);
+        row.append(funCode);
+        rows.append(row);
+        ++rowCounter_;
+    }
+    QMutexLocker lock(&screensMutex_);
+    screens_[0].analysisRows += rows;
+}
+
+// ---------------------------------------------------------------- write and edit
+
+int ModbusObj::writeSensor()
+{
+    if (deferWhileWorking([this] { writeSensor(); }))
+        return 0;
+    WorkScope scope(*this);
+
+    if (isIdle()) {
+        beginWork(SensorU::WRITE);
+        setIdle(false);
+    }
+    // The grid has 100 rows; nothing beyond it is ever sent.
+    int remaining = qMin(int(params_.valueReg), kGridRows);
+    const int requests = remaining / kMaxValuesPerWrite + (remaining == 0 || remaining % kMaxValuesPerWrite ? 1 : 0);
+    int valueIndex = 1;
+    int address = params_.startAddr;
+    // One refused request fails the whole write, even if later ones succeed.
+    workError_ = 0;
+    for (int r = 0; r < requests && !stopRequested(); ++r) {
+        currentReply_ = nullptr;
+        const int n = qMin(remaining, kMaxValuesPerWrite);
+        remaining -= n;
+        QModbusDataUnit unit(QModbusDataUnit::RegisterType(params_.funCode), address, quint16(n));
+        for (int j = 0; j < n; ++j)
+            unit.setValue(j, quint16(params_.dataModbus.values[size_t(valueIndex + j)].toUInt()));
+        address += n;
+        valueIndex += n;
+        if (stopRequested())
+            break;
+        transact(sendWrite(unit, params_.deviceAdd),
+                 {QStringLiteral("Write error: "), QStringLiteral("Write response error: "), QString(), {}});
+    }
+
+    setIdle(true);
+    endWork(currentWork_, workError_, 0);
+    currentReply_ = nullptr;
+    return 0;
+}
+
+int ModbusObj::writeDialogSensor(QVariantList list, int idSceen)
+{
+    if (deferWhileWorking([this, list, idSceen] { writeDialogSensor(list, idSceen); }))
+        return 0;
+    WorkScope scope(*this);
+
+    beginWork(SensorU::WRITE_DIALOG);
+    workError_ = 0;
+    currentReply_ = nullptr;
+    int slaveId = 0;
+    bool known = false;
+    {
+        QMutexLocker lock(&screensMutex_);
+        known = screens_.contains(idSceen);
+        slaveId = known ? screens_.value(idSceen).slaveId : 0;
+    }
+    if (list.size() != 6 || !known) {
+        endWork(SensorU::WRITE_DIALOG, -1, 0);
+        return -1;
+    }
+
+    int table = list.at(2).toInt();
+    if (table == QModbusDataUnit::InputRegisters)
+        table = QModbusDataUnit::HoldingRegisters; // input registers are written through their holding twin
+    const int address = list.at(0).toInt();
+    const quint16 value = quint16(list.at(1).toUInt());
+    resumeScreenId_ = idSceen;
+    currentSlaveId_ = slaveId;
+
+    QModbusDataUnit unit(QModbusDataUnit::RegisterType(table), address, 1);
+    unit.setValue(0, value);
+    Q_EMIT debugConsole(QStringLiteral("\n[Edit]-TX: ")
+                            + ConsoleText::frameText(ConsoleText::buildFrame(unit, qint8(slaveId),
+                                                                             ConsoleText::WriteRequest)),
+                        0);
+    transact(sendWrite(unit, slaveId), {QStringLiteral("Edit error: "), QStringLiteral("Edit response error: "), QString(), {}});
+
+    endWork(currentWork_, workError_, 0);
+    currentReply_ = nullptr;
+    return 0;
+}
+
+// ---------------------------------------------------------------- export and scan
+
+int ModbusObj::exportExcell(QString path, int idSceen)
+{
+    if (deferWhileWorking([this, path, idSceen] { exportExcell(path, idSceen); }))
+        return 0;
+    WorkScope scope(*this);
+
+    beginWork(SensorU::EXPORT_EXCELL, idSceen);
+    workError_ = 0;
+    ExcelExport::History history;
+    bool known = false;
+    {
+        QMutexLocker lock(&screensMutex_);
+        known = screens_.contains(idSceen);
+        if (known)
+            history = screens_.value(idSceen).chartHistory;
+    }
+    if (!known) {
+        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Data is empty !!!")), idSceen);
+        endWork(SensorU::EXPORT_EXCELL, -1, idSceen);
+        return -1;
+    }
+    resumeScreenId_ = currentScreenId_;
+
+    switch (ExcelExport::write(path, history, [this] { return stopRequested(); })) {
+    case ExcelExport::Saved:
+        Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Path save excell: ") + path), 0);
+        break;
+    case ExcelExport::SaveFailed:
+        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Save file excell failed")), idSceen);
+        workError_ = -1;
+        break;
+    case ExcelExport::Stopped:
+        break;
+    }
+    endWork(SensorU::EXPORT_EXCELL, workError_, idSceen);
+    return 0;
+}
+
+int ModbusObj::scanID()
+{
+    if (deferWhileWorking([this] { scanID(); }))
+        return 0;
+    WorkScope scope(*this);
+
+    beginWork(SensorU::SCAN_ID);
+    workError_ = -1;
+    SlaveIdScan scan(params_, rows_, baudMap_, [this] { return stopRequested(); });
+    connect(&scan, &SlaveIdScan::updateInterfaceMainApp, this, &ModbusObj::updateInterfaceMainApp);
+    connect(&scan, &SlaveIdScan::debugConsole, this, &ModbusObj::debugConsole);
+    workError_ = scan.run() == 0 ? 0 : -1;
+    endWork(SensorU::SCAN_ID, workError_, 0);
+    return 0;
+}
+
+// ---------------------------------------------------------------- device screens
+
+int ModbusObj::addScreenRead(int id, QString screenName)
+{
+    if (deferWhileWorking([this, id, screenName] { addScreenRead(id, screenName); }))
+        return 0;
+    WorkScope scope(*this);
+
+    beginWork(SensorU::ADD_SCREEN);
+    workError_ = 0;
+    resumeScreenId_ = currentScreenId_;
+
+    int newId = 0;
+    {
+        QMutexLocker lock(&screensMutex_);
+        bool duplicate = false;
+        bool stopped = false;
+        for (auto it = std::next(screens_.constBegin()); it != screens_.constEnd(); ++it) {
+            stopped = stopRequested();
+            duplicate = it->slaveId == id;
+            if (stopped || duplicate)
+                break;
+        }
+        if (stopped || duplicate) {
+            lock.unlock();
+            if (duplicate)
+                Q_EMIT debugConsole(QStringLiteral("Id Already Exists"), -2);
+            workError_ = -1;
+            endWork(SensorU::ADD_SCREEN, -1, 0);
+            return -1;
+        }
+        newId = screens_.lastKey() + 1;
+        ScreenRead screen;
+        screen.slaveId = id;
+        screens_.insert(newId, screen);
+    }
+    screenList_.append(QVariantMap{{QStringLiteral("Name Screen"), screenName}, {QStringLiteral("Slave ID"), id}});
+    storeScreenList();
+
+    Q_EMIT addScreenDataAnalsys(screenName, newId, id);
+    endWork(SensorU::ADD_SCREEN, workError_, 0);
+    return 0;
+}
+
+int ModbusObj::removeScreenRead(int idScreen)
+{
+    if (deferWhileWorking([this, idScreen] { removeScreenRead(idScreen); }))
+        return 0;
+    WorkScope scope(*this);
+
+    beginWork(SensorU::REMOVE_SCREEN);
+    workError_ = 0;
+    resumeScreenId_ = currentScreenId_;
+    int screensLeft = 0;
+    if (stopRequested()) {
+        workError_ = -1;
+    } else if (idScreen == 0) {
+        workError_ = -1; // the main screen carries the main device and always stays
+    } else {
+        QMutexLocker lock(&screensMutex_);
+        const auto it = screens_.find(idScreen);
+        if (it != screens_.end()) {
+            const int slaveId = it->slaveId;
+            screens_.erase(it);
+            for (int i = 0; i < screenList_.size(); ++i) {
+                if (screenList_.at(i).toMap().value(QStringLiteral("Slave ID")).toInt() == slaveId) {
+                    screenList_.removeAt(i);
+                    break;
+                }
+            }
+            lock.unlock();
+            storeScreenList();
+        }
+    }
+    {
+        QMutexLocker lock(&screensMutex_);
+        screensLeft = screens_.size();
+    }
+    if (screensLeft == 1)
+        Q_EMIT updateInterfaceMainApp(14, false);
+    endWork(SensorU::REMOVE_SCREEN, workError_, 0);
+    return 0;
+}
+
+void ModbusObj::storeScreenList()
+{
+    ConfigStore::instance().setValue(kScreensKey, 7, screenList_);
+}
