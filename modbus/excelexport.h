@@ -7,14 +7,17 @@
 #include <functional>
 
 // Writes a screen's chart history as an .xlsx workbook: one worksheet per
-// register description, rows of [date text, time text, value, unit].
+// register description with readings, in ascending order of the
+// descriptions; rows of [date text, time text, value, unit], no header row.
+// A value is a number cell, or a text cell for ON/OFF.
 class ExcelExport
 {
 public:
     enum Result { Saved, Stopped, SaveFailed };
     using History = QMap<QString, QVector<QVariantList>>;
 
-    // stopRequested is polled before every row and cell; a stopped export
-    // writes no file.
+    // stopRequested is polled before every sheet, row and cell. A stopped or
+    // failed export leaves whatever was at path as it was; a saved one
+    // replaces it in one step.
     static Result write(const QString &path, const History &history, const std::function<bool()> &stopRequested);
 };
