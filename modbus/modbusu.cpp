@@ -75,7 +75,8 @@ void ModbusU::connectDevice(const MainWD_t &data)
 
 void ModbusU::disconnectDevice()
 {
-    if (stopWork() == 0)
+    QPointer<ModbusU> alive(this);
+    if (stopWork() == 0 && alive)
         Q_EMIT disconnectThread();
 }
 
@@ -149,6 +150,9 @@ int ModbusU::stopWork()
     bound.setSingleShot(true);
     connect(this, &SensorU::finishWork, &loop, &QEventLoop::quit);
     connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // The caller may delete this sensor while the loop runs.
+    QPointer<ModbusU> alive(this);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     worker_->requestStop();
     // A scan polls the stop flag itself; everything else may be waiting on a
     // reply or on the cycle timer.
@@ -156,6 +160,8 @@ int ModbusU::stopWork()
         Q_EMIT finishWorkRequest();
     bound.start(kStopBoundMs);
     loop.exec();
+    if (!alive)
+        return -1;
     return getState() == READY ? 0 : -1;
 }
 

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void exportBracket();
     void scanBracket();
     void deleteSensorWhileWaiting();
+    void deleteSensorWhileItStops();
 
 private:
     bool startRig(Rig &rig, const QString &model, const QStringList &simArguments = {});
@@ -901,6 +902,30 @@ void TestModbusWorker::deleteSensorWhileWaiting()
     rig.sensor->readInfo(rig.md);
     QVERIFY(rig.finish(SensorU::READINFO, &error));
     QCOMPARE(error, 0);
+}
+
+// The sensor object is deleted by something that runs while its disconnect
+// waits for the running job to stop.
+void TestModbusWorker::deleteSensorWhileItStops()
+{
+    Rig rig;
+    QVERIFY(startRig(rig, kSmall, {"--fault", "noreply:register=2"}));
+    rig.md.timeOuts = 3000;
+    QVERIFY(rig.connectLine());
+    rig.md.timerBox = true;
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(waitFor(*rig.console, text(QStringLiteral("[Temperature]-TX"))));
+
+    bool deleted = false;
+    QTimer::singleShot(0, [&] {
+        rig.sensor.reset();
+        deleted = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    rig.sensor->disconnectDevice();
+    QVERIFY(deleted);
+    QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestModbusWorker)
