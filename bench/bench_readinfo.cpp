@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QModbusRtuSerialMaster>
 #include <QProcess>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -104,6 +105,16 @@ double mbpollRunMs(const QString &port, int baud, int slaves)
     if (!mbpoll.waitForFinished(30000) || mbpoll.exitCode() != 0)
         return -1;
     return clock.nsecsElapsed() / 1e6;
+}
+
+// The wait QModbusRtuSerialMaster keeps before every request, in ms: its
+// inter-frame delay cannot go below 3.5 characters of 11 bits (at least 2 ms).
+double clientWaitMs(int baud)
+{
+    QModbusRtuSerialMaster client;
+    client.setConnectionParameter(QModbusDevice::SerialBaudRateParameter, baud);
+    client.setInterFrameDelay(0);
+    return client.interFrameDelay() / 1000.0;
 }
 
 struct Figures {
@@ -223,9 +234,9 @@ int main(int argc, char *argv[])
             continue;
         }
         const double floor = floorPassMs(baud);
-        std::printf("%7d %9.1f %9.1f %6.3f | %12.2f %12.2f %12.2f\n", baud, figures.passMs, floor,
-                    figures.passMs / floor, figures.ourRequestMs, figures.passMs / kRows - kPauseAfterRowMs,
-                    figures.mbpollRequestMs);
+        std::printf("%7d %9.1f %9.1f %6.3f | %12.2f %12.2f %12.2f   (client waits %.0f ms before a request)\n",
+                    baud, figures.passMs, floor, figures.passMs / floor, figures.ourRequestMs,
+                    figures.passMs / kRows - kPauseAfterRowMs, figures.mbpollRequestMs, clientWaitMs(baud));
         std::fflush(stdout);
     }
     return ok ? 0 : 1;

@@ -375,6 +375,8 @@ void TestModbusWorker::badLineEndsInItsMessage_data()
     const QString timeout = QStringLiteral("Read response error: Request timeout. (code: 0x5)");
     QTest::newRow("exception") << "exception:register=2:code=4"
                                << "Read response error: Modbus Exception Response. (Mobus exception: 0x4)";
+    QTest::newRow("exception on every row") << "exception:every=1:code=3"
+                                            << "Read response error: Modbus Exception Response. (Mobus exception: 0x3)";
     QTest::newRow("no reply") << "noreply:register=2" << timeout;
     QTest::newRow("wrong CRC") << "badcrc:register=2" << timeout;
     QTest::newRow("truncated") << "truncate:register=2" << timeout;
