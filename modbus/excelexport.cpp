@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kSheetNameMax = 31;
+constexpr int kSheetRowsMax = 1048576;
 
 // Excel refuses a worksheet name that is empty, longer than 31 characters,
 // holds one of [ ] : * ? / \, starts or ends with an apostrophe, or equals
@@ -31,7 +32,10 @@ constexpr int kSheetNameMax = 31;
 //    "_", the text is cut to 31 characters, a leading or trailing apostrophe
 //    becomes "_", and an empty text becomes "Sheet";
 //  - a cleaned name that is taken gets " (2)", " (3)", ... appended, its text
-//    cut short so that the whole stays within 31 characters.
+//    cut short so that the whole stays within 31 characters;
+//  - a register with more readings than a worksheet holds (1,048,576 rows)
+//    goes on in continuation sheets right after its own, named as a taken
+//    name is.
 bool isForbidden(QChar c)
 {
     return QStringLiteral("[]:*?/\\").contains(c);
@@ -86,32 +90,48 @@ QString nameKey(const QString &name)
     return name.toCaseFolded();
 }
 
-QStringList sheetNames(const QStringList &descriptions)
+// One worksheet: a register's readings, or a continuation of them.
+struct Sheet {
+    QString description;
+    int firstRow = 0;
+    int rowCount = 0;
+    bool continuation = false;
+    QString name;
+};
+
+void nameSheets(QVector<Sheet> &sheets)
 {
-    QStringList names;
     QSet<QString> taken;
-    QVector<bool> kept(descriptions.size(), false);
-    for (int i = 0; i < descriptions.size(); ++i) {
-        const QString &d = descriptions.at(i);
-        if (isValidName(d) && !taken.contains(nameKey(d))) {
+    QVector<bool> kept(sheets.size(), false);
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QString &d = sheets.at(i).description;
+        if (!sheets.at(i).continuation && isValidName(d) && !taken.contains(nameKey(d))) {
             taken.insert(nameKey(d));
             kept[i] = true;
         }
     }
-    for (int i = 0; i < descriptions.size(); ++i) {
-        if (kept.at(i)) {
-            names << descriptions.at(i);
-            continue;
-        }
-        QString name = cleanName(descriptions.at(i), kSheetNameMax);
-        for (int n = 2; taken.contains(nameKey(name)); ++n) {
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QString &d = sheets.at(i).description;
+        QString name = kept.at(i) ? d : cleanName(d, kSheetNameMax);
+        for (int n = 2; !kept.at(i) && taken.contains(nameKey(name)); ++n) {
             const QString suffix = QStringLiteral(" (%1)").arg(n);
-            name = cleanName(descriptions.at(i), kSheetNameMax - suffix.size()) + suffix;
+            name = cleanName(d, kSheetNameMax - suffix.size()) + suffix;
         }
         taken.insert(nameKey(name));
-        names << name;
+        sheets[i].name = name;
     }
-    return names;
+}
+
+// The worksheets of a history, in ascending order of the descriptions.
+QVector<Sheet> layOutSheets(const ExcelExport::History &history)
+{
+    QVector<Sheet> sheets;
+    for (auto it = history.cbegin(); it != history.cend(); ++it) {
+        for (int first = 0; first < it.value().size(); first += kSheetRowsMax)
+            sheets.append({it.key(), first, qMin(kSheetRowsMax, it.value().size() - first), first > 0, QString()});
+    }
+    nameSheets(sheets);
+    return sheets;
 }
 
 // Puts the finished workbook in place of whatever is at target in one step:
@@ -132,22 +152,16 @@ enum class Written { Done, Stopped, Failed };
 Written writeSheets(XlsxWorkbook &book, const ExcelExport::History &history,
                     const std::function<bool()> &stopRequested)
 {
-    QStringList descriptions;
-    for (auto it = history.cbegin(); it != history.cend(); ++it) {
-        if (!it.value().isEmpty())
-            descriptions << it.key();
-    }
-    const QStringList names = sheetNames(descriptions);
-    for (int s = 0; s < descriptions.size(); ++s) {
+    for (const Sheet &sheet : layOutSheets(history)) {
         if (stopRequested())
             return Written::Stopped;
-        if (!book.addSheet(names.at(s)))
+        if (!book.addSheet(sheet.name))
             return Written::Failed;
-        const QVector<QVariantList> &rows = history.value(descriptions.at(s));
-        for (int r = 0; r < rows.size(); ++r) {
+        const QVector<QVariantList> &rows = history.value(sheet.description);
+        for (int r = 0; r < sheet.rowCount; ++r) {
             if (stopRequested())
                 return Written::Stopped;
-            const QVariantList &cells = rows.at(r);
+            const QVariantList &cells = rows.at(sheet.firstRow + r);
             for (int c = 0; c < cells.size(); ++c) {
                 if (stopRequested())
                     return Written::Stopped;

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
@@ -119,6 +121,7 @@ private Q_SLOTS:
     void stopWritesNoFile();
     void awkwardDescriptionsKeepTheirReadings_data();
     void awkwardDescriptionsKeepTheirReadings();
+    void readingsBeyondOneWorksheetContinue();
 };
 
 void TestExcelExport::sheetsAndCells()
@@ -295,6 +298,50 @@ void TestExcelExport::awkwardDescriptionsKeepTheirReadings()
         QCOMPARE(sheets.at(s)["name"].toString(), it.value());
         QCOMPARE(sheets.at(s)["rows"].toArray(), expectedSheets({{it.key(), history.value(it.key())}}).at(0)["rows"].toArray());
     }
+}
+
+void TestExcelExport::readingsBeyondOneWorksheetContinue()
+{
+    constexpr int kSheetRows = 1048576;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.xlsx");
+    // Weeks of readings once a second; the rows share their cells, to keep
+    // the test's own memory small.
+    History history;
+    const QVariantList same = reading("12/12/2026", "21:00:01", 1.5, "V");
+    history["Big"] = QVector<QVariantList>(kSheetRows, same);
+    history["Big"].append(reading("31/12/2026", "23:59:59", 2.5, "V"));
+    history["Big (2)"] = {reading("12/12/2026", "21:00:01", 7.0, "A")};
+
+    QCOMPARE(ExcelExport::write(path, history, never), ExcelExport::Saved);
+
+    // openpyxl in read-only mode: sheet names, their sizes, the last rows.
+    const char *script = R"PY(
+import json, sys
+import openpyxl
+book = openpyxl.load_workbook(sys.argv[1], read_only=True)
+out = []
+for ws in book.worksheets:
+    last = None
+    if ws.max_row < 10:
+        last = [list(r) for r in ws.iter_rows(values_only=True)]
+    out.append({"name": ws.title, "rows": ws.max_row, "cells": last})
+print(json.dumps(out))
+)PY";
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", QString::fromUtf8(script), path});
+    QVERIFY(python.waitForFinished(120000));
+    QCOMPARE(python.exitCode(), 0);
+    const QJsonArray sheets = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+
+    QCOMPARE(sheets.size(), 3);
+    QCOMPARE(sheets.at(0)["name"].toString(), QString("Big"));
+    QCOMPARE(sheets.at(0)["rows"].toInt(), kSheetRows);
+    // The continuation follows its register; "Big (2)" is another register's.
+    QCOMPARE(sheets.at(1)["name"].toString(), QString("Big (3)"));
+    QCOMPARE(sheets.at(1)["cells"].toArray(), (QJsonArray{QJsonArray{"31/12/2026", "23:59:59", 2.5, "V"}}));
+    QCOMPARE(sheets.at(2)["name"].toString(), QString("Big (2)"));
+    QCOMPARE(sheets.at(2)["cells"].toArray(), (QJsonArray{QJsonArray{"12/12/2026", "21:00:01", 7, "A"}}));
 }
 
 QTEST_GUILESS_MAIN(TestExcelExport)
