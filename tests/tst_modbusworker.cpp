@@ -582,7 +582,8 @@ void TestModbusWorker::stopAndDisconnectDuringCycle()
         QCOMPARE(rig.finishWork->size(), 1);
         QCOMPARE(rig.finishWork->first().at(0).toInt(), int(SensorU::READINFO));
         QCOMPARE(rig.sensor->getState(), SensorU::READY);
-        QVERIFY(!rig.finishWork->wait(600)); // no further pass
+        rig.analysis->clear();
+        QVERIFY(!rig.analysis->wait(600)); // no further pass
     }
 
     // Disconnect in the middle of a cycle: the work finishes first.
