@@ -82,6 +82,17 @@ QVariantList header()
     return {QString(), "Description", "Address", "Value", "Unit", "Read/Write", "Edit", "FC"};
 }
 
+// The added screens as the settings store holds them.
+QJsonArray storedScreens()
+{
+    return ConfigStore::instance()
+        .snapshot()
+        .value(QStringLiteral("mainAppWD/Total Screens More Devices"))
+        .toObject()
+        .value(QStringLiteral("value"))
+        .toArray();
+}
+
 } // namespace
 
 class TestModbusWorker : public QObject
@@ -121,7 +132,6 @@ private Q_SLOTS:
 
 private:
     bool startRig(Rig &rig, const QString &model, const QStringList &simArguments = {});
-    bool setValues(Rig &rig, int slave, const QList<QPair<QString, int>> &values);
 };
 
 void TestModbusWorker::initTestCase()
@@ -142,15 +152,6 @@ bool TestModbusWorker::startRig(Rig &rig, const QString &model, const QStringLis
     if (!rig.start(testCatalogue(), model, arguments, &error)) {
         qWarning() << error;
         return false;
-    }
-    return true;
-}
-
-bool TestModbusWorker::setValues(Rig &rig, int slave, const QList<QPair<QString, int>> &values)
-{
-    for (const auto &value : values) {
-        if (!rig.sim.command(QStringLiteral("set %1 %2 %3").arg(slave).arg(value.first).arg(value.second)))
-            return false;
     }
     return true;
 }
@@ -226,7 +227,7 @@ void TestModbusWorker::readInfoDecodesEveryRule()
     QFETCH(bool, factoryMode);
     Rig rig;
     QVERIFY(startRig(rig, kEveryRule));
-    QVERIFY(setValues(rig, 1, kEveryRuleValues));
+    QVERIFY(rig.setValues(1, kEveryRuleValues));
     QVERIFY(rig.connectLine());
     QVERIFY(rig.sensor->screenDataEmpty(0));
     QVERIFY(!rig.sensor->screenDataEmpty(1));
@@ -469,12 +470,7 @@ void TestModbusWorker::severalScreensInOnePass()
     QVERIFY(waitFor(*rig.console, [](const QList<QVariant> &a) {
         return a.at(0).toString() == QLatin1String("Id Already Exists") && a.at(1).toInt() == -2;
     }));
-    const QJsonArray stored = ConfigStore::instance()
-                                  .snapshot()
-                                  .value(QStringLiteral("mainAppWD/Total Screens More Devices"))
-                                  .toObject()
-                                  .value(QStringLiteral("value"))
-                                  .toArray();
+    const QJsonArray stored = storedScreens();
     QCOMPARE(stored.size(), 2);
     QCOMPARE(stored.at(1).toObject().value(QStringLiteral("Name Screen")).toString(), QStringLiteral("Third"));
     QCOMPARE(stored.at(1).toObject().value(QStringLiteral("Slave ID")).toInt(), 3);
@@ -509,13 +505,7 @@ void TestModbusWorker::severalScreensInOnePass()
     QVERIFY(rig.finish(SensorU::REMOVE_SCREEN, &error));
     QCOMPARE(rig.updateInterface->size(), 1);
     QCOMPARE(rig.updateInterface->first(), (QList<QVariant>{14, false}));
-    QVERIFY(ConfigStore::instance()
-                .snapshot()
-                .value(QStringLiteral("mainAppWD/Total Screens More Devices"))
-                .toObject()
-                .value(QStringLiteral("value"))
-                .toArray()
-                .isEmpty());
+    QVERIFY(storedScreens().isEmpty());
 
     // The main screen always stays.
     rig.clearSpies();

@@ -109,8 +109,7 @@ void TestScanExportWorker::exportOfReadInfoHistory()
 {
     Rig rig;
     QVERIFY(startRig(rig, {"--no-wire-delay"}));
-    for (const auto &value : kValues)
-        QVERIFY(rig.sim.command(QString("set %1 %2 %3").arg(kSlave).arg(value.first).arg(value.second)));
+    QVERIFY(rig.setValues(kSlave, kValues));
     QVERIFY(rig.connectLine());
     const QString path = rig.dir.filePath("export_Excell_readings.xlsx");
 
