@@ -557,24 +557,38 @@ void TestModbusWorker::stopAndDisconnectDuringCycle()
 {
     Rig rig;
     QVERIFY(startRig(rig, kSmall));
+    rig.md.timeOuts = 3000;
     QVERIFY(rig.connectLine());
     rig.md.timerBox = true;
     rig.md.timerSend = 200;
 
-    // Stopped between passes or within one, the work ends without error.
-    for (int round = 0; round < 2; ++round) {
-        rig.clearSpies();
-        rig.sensor->readInfo(rig.md);
-        QVERIFY(waitFor(*rig.analysis, [](const QList<QVariant> &) { return true; }));
-        if (round == 1)
-            QVERIFY(waitFor(*rig.console, text(QStringLiteral("[Temperature]-TX"))));
-        QCOMPARE(rig.sensor->stopWork(), 0);
-        QCOMPARE(rig.finishWork->size(), 1);
-        QCOMPARE(rig.finishWork->first().at(0).toInt(), int(SensorU::READINFO));
-        QCOMPARE(rig.sensor->getState(), SensorU::READY);
-        rig.analysis->clear();
-        QVERIFY(!rig.analysis->wait(600)); // no further pass
-    }
+    // Stopped between passes: the work ends without error.
+    rig.clearSpies();
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(waitFor(*rig.analysis, [](const QList<QVariant> &) { return true; }));
+    QCOMPARE(rig.sensor->stopWork(), 0);
+    QCOMPARE(rig.finishWork->size(), 1);
+    QCOMPARE(rig.finishWork->first(), (QList<QVariant>{int(SensorU::READINFO), 0, 0}));
+    QCOMPARE(rig.sensor->getState(), SensorU::READY);
+    rig.analysis->clear();
+    QVERIFY(!rig.analysis->wait(600)); // no further pass
+
+    // Stopped while a request waits for a silent device: the wait is cut
+    // short rather than timed out, the pass goes no further and the work
+    // ends in error.
+    QVERIFY(rig.sim.command(QStringLiteral("fault noreply:register=2")));
+    rig.clearSpies();
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(waitFor(*rig.console, text(QStringLiteral("[Temperature]-TX"))));
+    QCOMPARE(rig.sensor->stopWork(), 0);
+    QCOMPARE(rig.finishWork->size(), 1);
+    QCOMPARE(rig.finishWork->first(), (QList<QVariant>{int(SensorU::READINFO), -1, 0}));
+    QCOMPARE(rig.sensor->getState(), SensorU::READY);
+    QCOMPARE(rig.consoleLines().filter(QStringLiteral("Read response error")).size(), 0);
+    QCOMPARE(rig.consoleLines().filter(QStringLiteral("[Humidity]-TX")).size(), 0);
+    rig.analysis->clear();
+    QVERIFY(!rig.analysis->wait(600));
+    QVERIFY(rig.sim.command(QStringLiteral("fault clear")));
 
     // Disconnect in the middle of a cycle: the work finishes first.
     rig.clearSpies();
