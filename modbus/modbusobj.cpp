@@ -296,11 +296,10 @@ void ModbusObj::finishTimer()
 
 // ---------------------------------------------------------------- one request
 
+// Only asked while a reply of the device is outstanding.
 int ModbusObj::replyBoundMs() const
 {
-    const int attempts = device_ ? device_->numberOfRetries() + 1 : 1;
-    const int timeout = device_ ? device_->timeout() : params_.timeOuts;
-    return attempts * (timeout + kReplyBoundSlackMs);
+    return (device_->numberOfRetries() + 1) * (device_->timeout() + kReplyBoundSlackMs);
 }
 
 QModbusReply *ModbusObj::sendRead(const QModbusDataUnit &unit, int slaveId)
@@ -427,7 +426,6 @@ int ModbusObj::readInfoSensor()
         setIdle(true);
         endWork(currentWork_, workError_, 0);
     }
-    currentReply_ = nullptr;
     return 0;
 }
 
@@ -483,7 +481,6 @@ void ModbusObj::readScreen(int idScreen, bool severalScreens)
 
 void ModbusObj::readRow(const registerRow_t &row)
 {
-    currentReply_ = nullptr;
     const QModbusDataUnit unit(QModbusDataUnit::RegisterType(row.funCode), row.addr, quint16(row.valueReg));
     const QString tx = QStringLiteral("[") + row.description + QStringLiteral("]-TX: ")
                        + ConsoleText::frameText(ConsoleText::buildFrame(unit, qint8(currentSlaveId_),
@@ -582,7 +579,6 @@ int ModbusObj::readSensor()
     }
     rowCounter_ = 1;
     workError_ = 0;
-    currentReply_ = nullptr;
     if (isIdle()) {
         beginWork(SensorU::READ);
         setIdle(false);
@@ -611,7 +607,6 @@ int ModbusObj::readSensor()
     } else {
         armCycle(&ModbusObj::readSensor);
     }
-    currentReply_ = nullptr;
     return 0;
 }
 
@@ -651,7 +646,6 @@ int ModbusObj::writeSensor()
     // One refused request fails the whole write, even if later ones succeed.
     workError_ = 0;
     for (int r = 0; r < requests && !stopRequested(); ++r) {
-        currentReply_ = nullptr;
         const int n = qMin(remaining, kMaxValuesPerWrite);
         remaining -= n;
         QModbusDataUnit unit(QModbusDataUnit::RegisterType(params_.funCode), address, quint16(n));
@@ -667,7 +661,6 @@ int ModbusObj::writeSensor()
 
     setIdle(true);
     endWork(currentWork_, workError_, 0);
-    currentReply_ = nullptr;
     return 0;
 }
 
@@ -679,7 +672,6 @@ int ModbusObj::writeDialogSensor(QVariantList list, int idSceen)
 
     beginWork(SensorU::WRITE_DIALOG);
     workError_ = 0;
-    currentReply_ = nullptr;
     int slaveId = 0;
     bool known = false;
     {
@@ -709,7 +701,6 @@ int ModbusObj::writeDialogSensor(QVariantList list, int idSceen)
     transact(sendWrite(unit, slaveId), {QStringLiteral("Edit error: "), QStringLiteral("Edit response error: "), QString(), {}});
 
     endWork(currentWork_, workError_, 0);
-    currentReply_ = nullptr;
     return 0;
 }
 

@@ -131,7 +131,7 @@ private:
     MainWD_t params_;
     mutable QMutex mutex_;
     bool idle_ = true;
-    QPointer<QModbusReply> currentReply_;
+    QPointer<QModbusReply> currentReply_; // set only while transact() waits for it
     QMap<int, int> baudMap_;
     QMap<int, ScreenRead> screens_;
     QVariantList screenList_;
