@@ -12,6 +12,7 @@
 #include <QModbusTcpClient>
 #include <QMutexLocker>
 #include <QThread>
+#include <algorithm>
 
 namespace {
 
@@ -772,28 +773,24 @@ int ModbusObj::addScreenRead(int id, QString screenName)
     workError_ = 0;
     resumeScreenId_ = currentScreenId_;
 
-    int newId = 0;
+    // Only the added screens count: the main screen's slave id follows the
+    // connection's parameters.
+    const auto added = std::next(screens_.cbegin());
+    const bool stopped = added != screens_.cend() && stopRequested();
+    const bool duplicate =
+        !stopped && std::any_of(added, screens_.cend(), [id](const ScreenRead &screen) { return screen.slaveId == id; });
+    if (stopped || duplicate) {
+        if (duplicate)
+            Q_EMIT debugConsole(QStringLiteral("Id Already Exists"), -2);
+        workError_ = -1;
+        endWork(SensorU::ADD_SCREEN, -1, 0);
+        return -1;
+    }
+    ScreenRead screen;
+    screen.slaveId = id;
+    const int newId = screens_.lastKey() + 1;
     {
         QMutexLocker lock(&screensMutex_);
-        bool duplicate = false;
-        bool stopped = false;
-        for (auto it = std::next(screens_.constBegin()); it != screens_.constEnd(); ++it) {
-            stopped = stopRequested();
-            duplicate = it->slaveId == id;
-            if (stopped || duplicate)
-                break;
-        }
-        if (stopped || duplicate) {
-            lock.unlock();
-            if (duplicate)
-                Q_EMIT debugConsole(QStringLiteral("Id Already Exists"), -2);
-            workError_ = -1;
-            endWork(SensorU::ADD_SCREEN, -1, 0);
-            return -1;
-        }
-        newId = screens_.lastKey() + 1;
-        ScreenRead screen;
-        screen.slaveId = id;
         screens_.insert(newId, screen);
     }
     screenList_.append(QVariantMap{{QStringLiteral("Name Screen"), screenName}, {QStringLiteral("Slave ID"), id}});

@@ -152,5 +152,5 @@ private:
     bool workOpen_ = false;                   // startWork sent, finishWork not yet
     bool closeWhenWorkEnds_ = false;          // the line vanished during a work
     QList<std::function<void()>> deferred_;   // requests that arrived while a work waited
-    mutable QMutex screensMutex_;             // screens_ is read from the owner's thread
+    mutable QMutex screensMutex_;             // screens_ is read from the owner's thread; written here under it
 };
