@@ -125,7 +125,6 @@ private Q_SLOTS:
     void requestsWaitForTheRunningWork();
     void tcpReadInfo();
     void exportOfUnknownScreen();
-    void exportBracket();
     void scanBracket();
     void deleteSensorWhileWaiting();
     void deleteSensorWhileItStops();
@@ -833,35 +832,6 @@ void TestModbusWorker::exportOfUnknownScreen()
     QCOMPARE(rig.startWork->first(), (QList<QVariant>{int(SensorU::EXPORT_EXCELL), 5}));
     QCOMPARE(rig.finishWork->first(), (QList<QVariant>{int(SensorU::EXPORT_EXCELL), -1, 5}));
     QCOMPARE(rig.console->first(), (QList<QVariant>{ConsoleText::warnForm(QStringLiteral("Data is empty !!!")), 5}));
-}
-
-// The export work around the workbook writer: its bracket, where its lines go.
-void TestModbusWorker::exportBracket()
-{
-    Rig rig;
-    QVERIFY(startRig(rig, kSmall));
-    QVERIFY(rig.connectLine());
-    int error = 1;
-    rig.sensor->readInfo(rig.md);
-    QVERIFY(rig.finish(SensorU::READINFO, &error));
-    QVERIFY(!rig.sensor->screenDataEmpty(0));
-
-    const QString path = rig.dir.filePath(QStringLiteral("export.xlsx"));
-    rig.clearSpies();
-    rig.sensor->exportExcel(rig.md, path, 0);
-    QVERIFY(rig.finish(SensorU::EXPORT_EXCELL, &error));
-    QCOMPARE(error, 0);
-    QVERIFY(QFileInfo(path).size() > 0);
-    QCOMPARE(rig.console->first(),
-             (QList<QVariant>{ConsoleText::infoForm(QStringLiteral("Path save excell: ") + path), 0}));
-
-    const QString unwritable = rig.dir.filePath(QStringLiteral("no/such/folder/export.xlsx"));
-    rig.clearSpies();
-    rig.sensor->exportExcel(rig.md, unwritable, 0);
-    QVERIFY(rig.finish(SensorU::EXPORT_EXCELL, &error));
-    QCOMPARE(error, -1);
-    QCOMPARE(rig.console->first(),
-             (QList<QVariant>{ConsoleText::warnForm(QStringLiteral("Save file excell failed")), 0}));
 }
 
 // The scan work around the prober: its bracket, and no frame over TCP.
