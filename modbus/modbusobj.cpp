@@ -527,6 +527,7 @@ void ModbusObj::decodeReadInfo(const QModbusDataUnit &unit)
     const QString editMark = row.TypeRW == QLatin1String("Read/Write") ? kEditMark : QString();
     QVector<QVariantList> placedAnalysis;
     QVector<QVariantList> placedFactory;
+    const bool showRx = factoryRow ? params_.loginFactory : !combined;
     for (uint i = 0; i < unit.valueCount(); ++i) {
         const quint16 raw = unit.value(int(i));
         const RegisterDecode::Value value = RegisterDecode::decode(row.lineChart, raw, baudMap_, lighterWords_);
@@ -543,13 +544,12 @@ void ModbusObj::decodeReadInfo(const QModbusDataUnit &unit)
                 placedAnalysis.append(tableRow);
             placedFactory.append(tableRow);
         }
+        // The reply's frame goes to the console with each value it placed;
+        // factory frames only while factory mode is on.
+        if (showRx)
+            Q_EMIT debugConsole(rx + QStringLiteral("\n"), 0);
         ++rowCounter_;
     }
-
-    // One RX line per reply: the frame arrived once, whatever its value count.
-    const bool showRx = factoryRow ? params_.loginFactory : !combined;
-    if (showRx)
-        Q_EMIT debugConsole(rx + QStringLiteral("\n"), 0);
 
     QMutexLocker lock(&screensMutex_);
     ScreenRead &screen = screens_[currentScreenId_];

@@ -339,10 +339,11 @@ void TestModbusWorker::readInfoDecodesEveryRule()
         shownLog.removeAt(27); // the factory row, without factory mode
     QCOMPARE(rig.txFrames(), shownLog);
 
-    // One RX line per reply, built from the decoded values.
+    // One RX line per value placed, built from the decoded values: the
+    // three-value Nitrogen row shows its reply three times.
     const QStringList lines = rig.consoleLines();
-    QCOMPARE(lines.filter(QStringLiteral("]-RX: ")).size(), shownLog.size());
-    QCOMPARE(lines.filter(QStringLiteral("[Nitrogen]-RX: ")).size(), 1);
+    QCOMPARE(lines.filter(QStringLiteral("]-RX: ")).size(), shownLog.size() + 2);
+    QCOMPARE(lines.filter(QStringLiteral("[Nitrogen]-RX: ")).size(), 3);
     QByteArray rx = QByteArray::fromHex("0104 0200EB");
     ConsoleText::appendCrc(rx);
     QVERIFY(lines.contains(QStringLiteral("[Temperature]-RX: ") + ConsoleText::frameText(rx) + QStringLiteral("\n")));
