@@ -174,6 +174,7 @@ void TestExcelExport::failedSaveKeepsExistingFile_data()
     QTest::newRow("path is a directory") << "directory";
     QTest::newRow("cell beyond Excel's text limit") << "long cell";
     QTest::newRow("folder does not exist") << "missing folder";
+    QTest::newRow("workbook is read-only") << "read-only file";
 }
 
 void TestExcelExport::failedSaveKeepsExistingFile()
@@ -192,6 +193,11 @@ void TestExcelExport::failedSaveKeepsExistingFile()
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(before);
+    }
+    if (failure == "read-only file") {
+        if (::geteuid() == 0)
+            QSKIP("root may write any file");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
     }
     if (failure == "long cell")
         history["Humidity"][1][3] = QString(40000, QLatin1Char('x'));
