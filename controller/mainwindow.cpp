@@ -270,6 +270,11 @@ void MainWindow::consoleWarn(const QString &text, int idScreen)
     Q_EMIT debugConsole(ConsoleText::warnForm(text), idScreen);
 }
 
+void MainWindow::warnNotSupported()
+{
+    consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
+}
+
 // ------------------------------------------------------------------ commands
 
 // A job started by hand needs a link and cancels any pending resumption; the
@@ -456,7 +461,7 @@ int MainWindow::createSensorObject()
 int MainWindow::getGroupSensor()
 {
     if (!sensor_ && createSensorObject() != 0) {
-        consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
+        warnNotSupported();
         return SensorU::UNKNOWN_GROUP;
     }
     return sensor_->getGroup();
@@ -497,7 +502,7 @@ int MainWindow::buttonConnectClick(bool state)
         return 0;
     }
     if ((!sensor_ || sensor_->getName() != d_.nameSensor) && createSensorObject() != 0) {
-        consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
+        warnNotSupported();
         return -1;
     }
     if (!sensor_->isSupportConnect(d_.connectType))
@@ -515,7 +520,7 @@ int MainWindow::buttonScanIDclick()
         return -1;
     }
     if (!sensor_ && createSensorObject() != 0) {
-        consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
+        warnNotSupported();
         return -1;
     }
     if (sensor_->getGroup() != SensorU::MODBUS_GROUP) {

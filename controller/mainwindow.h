@@ -178,6 +178,7 @@ private:
     void consoleError(const QString &text, int idScreen = 0);
     void consoleInfo(const QString &text, int idScreen = 0);
     void consoleWarn(const QString &text, int idScreen = 0);
+    void warnNotSupported();
 
     MainWD_t d_;
     SensorU *sensor_ = nullptr;
