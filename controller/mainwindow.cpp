@@ -325,15 +325,15 @@ int MainWindow::buttonEditDialogClick(QVariantList dataEdit, int idSceen)
     return 0;
 }
 
-// A cyclic job interrupted for a screen change becomes pending work, which
-// the scene resumes once the change is done.
-int MainWindow::stopForScreenChange(const QString &failure)
+// A cyclic job interrupted for a screen change or an export becomes pending
+// work, which the scene resumes once that is done.
+int MainWindow::stopKeepingPending(const QString &failure, int idScreen)
 {
     if (!sensor_)
         return -1;
     sensor_->setKeepPending(true);
     if (sensor_->stopWork() != 0) {
-        consoleWarn(failure);
+        consoleWarn(failure, idScreen);
         return -1;
     }
     return 0;
@@ -341,7 +341,7 @@ int MainWindow::stopForScreenChange(const QString &failure)
 
 int MainWindow::buttonAddDeviceModbusClick(int idChoose, QString screenName)
 {
-    if (stopForScreenChange(QStringLiteral("An error occurred while add device")) != 0)
+    if (stopKeepingPending(QStringLiteral("An error occurred while add device")) != 0)
         return -1;
     sensor_->addScreen(idChoose, screenName);
     return 0;
@@ -349,7 +349,7 @@ int MainWindow::buttonAddDeviceModbusClick(int idChoose, QString screenName)
 
 int MainWindow::buttonRemoveDeviceModbusClick(int idScreen)
 {
-    if (stopForScreenChange(QStringLiteral("An error occurred while removing device")) != 0)
+    if (stopKeepingPending(QStringLiteral("An error occurred while removing device")) != 0)
         return -1;
     sensor_->removeScreen(idScreen);
     return 0;
@@ -370,13 +370,8 @@ int MainWindow::buttonExportExcel(QString nameSave, int idScreen)
         return 0;
     }
     FileDialogs::rememberDirectoryOf(path);
-    if (!sensor_)
+    if (stopKeepingPending(QStringLiteral("An error occurred while exporting excell"), idScreen) != 0)
         return -1;
-    sensor_->setKeepPending(true);
-    if (sensor_->stopWork() != 0) {
-        consoleWarn(QStringLiteral("An error occurred while exporting excell"), idScreen);
-        return -1;
-    }
     sensor_->exportExcel(d_, path, idScreen);
     return 0;
 }

@@ -171,7 +171,7 @@ private:
     int relaySensorSignals();
     void dismantleSensorObject();
     int gateWork();
-    int stopForScreenChange(const QString &failure);
+    int stopKeepingPending(const QString &failure, int idScreen = 0);
     void loadConfig(const QJsonObject &config);
     void applySetting(int id, const QJsonValue &value);
     void recordSetting(const QString &key, int id, const QVariant &value);
