@@ -22,18 +22,11 @@
 
 using ControllerSupport::AnsweringDialogs;
 using ControllerSupport::consoleLines;
+using ControllerSupport::interfaceTypes;
 
 namespace {
 
 const char kCatalogue[] = R"([{"name": "Humi", "group": 1, "connectTypes": [1], "chartType": 1}])";
-
-QList<int> interfaceTypes(const QSignalSpy &spy)
-{
-    QList<int> types;
-    for (const QList<QVariant> &args : spy)
-        types.append(args.value(0).toInt());
-    return types;
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

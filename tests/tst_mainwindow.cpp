@@ -15,6 +15,7 @@
 #include <QtTest>
 
 using ControllerSupport::consoleLines;
+using ControllerSupport::interfaceTypes;
 
 namespace {
 
@@ -30,14 +31,6 @@ QJsonValue storedValue(const QString &key, int expectedId)
     if (entry.value("id").toInt(-99) != expectedId)
         return QJsonValue(QJsonValue::Undefined);
     return entry.value("value");
-}
-
-QList<int> interfaceTypes(const QSignalSpy &spy)
-{
-    QList<int> types;
-    for (const QList<QVariant> &args : spy)
-        types.append(args.value(0).toInt());
-    return types;
 }
 
 } // namespace
