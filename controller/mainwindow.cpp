@@ -25,7 +25,6 @@ const QString kKeySlaveId = QStringLiteral("mainAppWD/Slave ID");
 const QString kKeyScanRate = QStringLiteral("mainAppWD/Scan Rate");
 const QString kKeyCheckBoxScanRate = QStringLiteral("mainAppWD/Check Box Scan Rate");
 const QString kKeyCheckBoxMoreDevices = QStringLiteral("mainAppWD/Check Box More Devices");
-const QString kKeyScreensMoreDevices = QStringLiteral("mainAppWD/Total Screens More Devices");
 const QString kKeyDataBits = QStringLiteral("connectOptionsWindow/Data Bits");
 const QString kKeyParity = QStringLiteral("connectOptionsWindow/Parity");
 const QString kKeyStopBits = QStringLiteral("connectOptionsWindow/Stop Bits");
@@ -420,7 +419,7 @@ void MainWindow::dismantleSensorObject()
     sensor_ = nullptr;
     delete sensor;
     Q_EMIT updateInterfaceMainApp(AppEnum::CHECKBOX_MULTI_DEVICES, false);
-    recordSetting(kKeyScreensMoreDevices, AppEnum::MAIN_APP_SCREENS_MORE_DEVICE, QVariantList());
+    ConfigStore::instance().setScreenList({});
 }
 
 QJsonObject MainWindow::findSensorEntry(const QJsonArray &catalogue, const QString &name)
