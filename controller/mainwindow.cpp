@@ -581,29 +581,40 @@ void MainWindow::openConfig()
     loadConfig(config);
 }
 
-// The link goes down first (up to 1000 ms); then every setting that differs
-// from the current one is pushed to the scene, which sets the property and so
-// records it again. Members come in key order: serial settings and check boxes
-// before the model name, the device screens last.
+bool MainWindow::linkUp() const
+{
+    return sensor_ && sensor_->getState() != SensorU::DISCONNECT;
+}
+
+// Asks for the disconnection as the scene's button does and gives the link up
+// to 1000 ms to go down; true when it is down.
+bool MainWindow::disconnectForLoading()
+{
+    if (!linkUp())
+        return true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setInterval(1000);
+    connect(this, &MainWindow::checkConnect, &loop, &QEventLoop::quit);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    buttonConnectClick(false);
+    if (linkUp()) {
+        timer.start();
+        loop.exec();
+    }
+    return !linkUp();
+}
+
+// The link goes down first; then every setting that differs from the current
+// one is pushed to the scene, which sets the property and so records it
+// again. Members come in key order: serial settings and check boxes before the
+// model name, the device screens last.
 void MainWindow::loadConfig(const QJsonObject &config)
 {
-    if (sensor_ && sensor_->getState() != SensorU::DISCONNECT) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.setInterval(1000);
-        connect(this, &MainWindow::checkConnect, &loop, &QEventLoop::quit);
-        connect(this, &MainWindow::checkConnect, &timer, &QTimer::stop);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        buttonConnectClick(false);
-        if (sensor_ && sensor_->getState() != SensorU::DISCONNECT) {
-            timer.start();
-            loop.exec();
-        }
-        if (sensor_ && sensor_->getState() != SensorU::DISCONNECT) {
-            consoleWarn(QStringLiteral("Load file config failed"));
-            return;
-        }
+    if (!disconnectForLoading()) {
+        consoleWarn(QStringLiteral("Load file config failed"));
+        return;
     }
     consoleInfo(QStringLiteral("Load config file success"));
     if (sensor_)

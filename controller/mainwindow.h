@@ -172,6 +172,8 @@ private:
     void dismantleSensorObject();
     int gateWork();
     int stopKeepingPending(const QString &failure, int idScreen = 0);
+    bool linkUp() const;
+    bool disconnectForLoading();
     void loadConfig(const QJsonObject &config);
     void applySetting(int id, const QJsonValue &value);
     void recordSetting(const QString &key, int id, const QVariant &value);
