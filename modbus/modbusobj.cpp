@@ -12,6 +12,7 @@
 #include <QModbusTcpClient>
 #include <QMutexLocker>
 #include <QThread>
+#include <algorithm>
 
 namespace {
 
@@ -295,11 +296,10 @@ void ModbusObj::finishTimer()
 
 // ---------------------------------------------------------------- one request
 
+// Only asked while a reply of the device is outstanding.
 int ModbusObj::replyBoundMs() const
 {
-    const int attempts = device_ ? device_->numberOfRetries() + 1 : 1;
-    const int timeout = device_ ? device_->timeout() : params_.timeOuts;
-    return attempts * (timeout + kReplyBoundSlackMs);
+    return (device_->numberOfRetries() + 1) * (device_->timeout() + kReplyBoundSlackMs);
 }
 
 QModbusReply *ModbusObj::sendRead(const QModbusDataUnit &unit, int slaveId)
@@ -426,7 +426,6 @@ int ModbusObj::readInfoSensor()
         setIdle(true);
         endWork(currentWork_, workError_, 0);
     }
-    currentReply_ = nullptr;
     return 0;
 }
 
@@ -482,7 +481,6 @@ void ModbusObj::readScreen(int idScreen, bool severalScreens)
 
 void ModbusObj::readRow(const registerRow_t &row)
 {
-    currentReply_ = nullptr;
     const QModbusDataUnit unit(QModbusDataUnit::RegisterType(row.funCode), row.addr, quint16(row.valueReg));
     const QString tx = QStringLiteral("[") + row.description + QStringLiteral("]-TX: ")
                        + ConsoleText::frameText(ConsoleText::buildFrame(unit, qint8(currentSlaveId_),
@@ -581,7 +579,6 @@ int ModbusObj::readSensor()
     }
     rowCounter_ = 1;
     workError_ = 0;
-    currentReply_ = nullptr;
     if (isIdle()) {
         beginWork(SensorU::READ);
         setIdle(false);
@@ -610,7 +607,6 @@ int ModbusObj::readSensor()
     } else {
         armCycle(&ModbusObj::readSensor);
     }
-    currentReply_ = nullptr;
     return 0;
 }
 
@@ -650,7 +646,6 @@ int ModbusObj::writeSensor()
     // One refused request fails the whole write, even if later ones succeed.
     workError_ = 0;
     for (int r = 0; r < requests && !stopRequested(); ++r) {
-        currentReply_ = nullptr;
         const int n = qMin(remaining, kMaxValuesPerWrite);
         remaining -= n;
         QModbusDataUnit unit(QModbusDataUnit::RegisterType(params_.funCode), address, quint16(n));
@@ -666,7 +661,6 @@ int ModbusObj::writeSensor()
 
     setIdle(true);
     endWork(currentWork_, workError_, 0);
-    currentReply_ = nullptr;
     return 0;
 }
 
@@ -678,7 +672,6 @@ int ModbusObj::writeDialogSensor(QVariantList list, int idSceen)
 
     beginWork(SensorU::WRITE_DIALOG);
     workError_ = 0;
-    currentReply_ = nullptr;
     int slaveId = 0;
     bool known = false;
     {
@@ -708,7 +701,6 @@ int ModbusObj::writeDialogSensor(QVariantList list, int idSceen)
     transact(sendWrite(unit, slaveId), {QStringLiteral("Edit error: "), QStringLiteral("Edit response error: "), QString(), {}});
 
     endWork(currentWork_, workError_, 0);
-    currentReply_ = nullptr;
     return 0;
 }
 
@@ -780,28 +772,24 @@ int ModbusObj::addScreenRead(int id, QString screenName)
     workError_ = 0;
     resumeScreenId_ = currentScreenId_;
 
-    int newId = 0;
+    // Only the added screens count: the main screen's slave id follows the
+    // connection's parameters.
+    const auto added = std::next(screens_.cbegin());
+    const bool stopped = added != screens_.cend() && stopRequested();
+    const bool duplicate =
+        !stopped && std::any_of(added, screens_.cend(), [id](const ScreenRead &screen) { return screen.slaveId == id; });
+    if (stopped || duplicate) {
+        if (duplicate)
+            Q_EMIT debugConsole(QStringLiteral("Id Already Exists"), -2);
+        workError_ = -1;
+        endWork(SensorU::ADD_SCREEN, -1, 0);
+        return -1;
+    }
+    ScreenRead screen;
+    screen.slaveId = id;
+    const int newId = screens_.lastKey() + 1;
     {
         QMutexLocker lock(&screensMutex_);
-        bool duplicate = false;
-        bool stopped = false;
-        for (auto it = std::next(screens_.constBegin()); it != screens_.constEnd(); ++it) {
-            stopped = stopRequested();
-            duplicate = it->slaveId == id;
-            if (stopped || duplicate)
-                break;
-        }
-        if (stopped || duplicate) {
-            lock.unlock();
-            if (duplicate)
-                Q_EMIT debugConsole(QStringLiteral("Id Already Exists"), -2);
-            workError_ = -1;
-            endWork(SensorU::ADD_SCREEN, -1, 0);
-            return -1;
-        }
-        newId = screens_.lastKey() + 1;
-        ScreenRead screen;
-        screen.slaveId = id;
         screens_.insert(newId, screen);
     }
     screenList_.append(QVariantMap{{QStringLiteral("Name Screen"), screenName}, {QStringLiteral("Slave ID"), id}});

@@ -131,7 +131,7 @@ private:
     MainWD_t params_;
     mutable QMutex mutex_;
     bool idle_ = true;
-    QPointer<QModbusReply> currentReply_;
+    QPointer<QModbusReply> currentReply_; // set only while transact() waits for it
     QMap<int, int> baudMap_;
     QMap<int, ScreenRead> screens_;
     QVariantList screenList_;
@@ -152,5 +152,5 @@ private:
     bool workOpen_ = false;                   // startWork sent, finishWork not yet
     bool closeWhenWorkEnds_ = false;          // the line vanished during a work
     QList<std::function<void()>> deferred_;   // requests that arrived while a work waited
-    mutable QMutex screensMutex_;             // screens_ is read from the owner's thread
+    mutable QMutex screensMutex_;             // screens_ is read from the owner's thread; written here under it
 };

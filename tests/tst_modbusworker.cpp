@@ -82,6 +82,17 @@ QVariantList header()
     return {QString(), "Description", "Address", "Value", "Unit", "Read/Write", "Edit", "FC"};
 }
 
+// The added screens as the settings store holds them.
+QJsonArray storedScreens()
+{
+    return ConfigStore::instance()
+        .snapshot()
+        .value(QStringLiteral("mainAppWD/Total Screens More Devices"))
+        .toObject()
+        .value(QStringLiteral("value"))
+        .toArray();
+}
+
 } // namespace
 
 class TestModbusWorker : public QObject
@@ -114,14 +125,12 @@ private Q_SLOTS:
     void requestsWaitForTheRunningWork();
     void tcpReadInfo();
     void exportOfUnknownScreen();
-    void exportBracket();
     void scanBracket();
     void deleteSensorWhileWaiting();
     void deleteSensorWhileItStops();
 
 private:
     bool startRig(Rig &rig, const QString &model, const QStringList &simArguments = {});
-    bool setValues(Rig &rig, int slave, const QList<QPair<QString, int>> &values);
 };
 
 void TestModbusWorker::initTestCase()
@@ -142,15 +151,6 @@ bool TestModbusWorker::startRig(Rig &rig, const QString &model, const QStringLis
     if (!rig.start(testCatalogue(), model, arguments, &error)) {
         qWarning() << error;
         return false;
-    }
-    return true;
-}
-
-bool TestModbusWorker::setValues(Rig &rig, int slave, const QList<QPair<QString, int>> &values)
-{
-    for (const auto &value : values) {
-        if (!rig.sim.command(QStringLiteral("set %1 %2 %3").arg(slave).arg(value.first).arg(value.second)))
-            return false;
     }
     return true;
 }
@@ -226,7 +226,7 @@ void TestModbusWorker::readInfoDecodesEveryRule()
     QFETCH(bool, factoryMode);
     Rig rig;
     QVERIFY(startRig(rig, kEveryRule));
-    QVERIFY(setValues(rig, 1, kEveryRuleValues));
+    QVERIFY(rig.setValues(1, kEveryRuleValues));
     QVERIFY(rig.connectLine());
     QVERIFY(rig.sensor->screenDataEmpty(0));
     QVERIFY(!rig.sensor->screenDataEmpty(1));
@@ -469,12 +469,7 @@ void TestModbusWorker::severalScreensInOnePass()
     QVERIFY(waitFor(*rig.console, [](const QList<QVariant> &a) {
         return a.at(0).toString() == QLatin1String("Id Already Exists") && a.at(1).toInt() == -2;
     }));
-    const QJsonArray stored = ConfigStore::instance()
-                                  .snapshot()
-                                  .value(QStringLiteral("mainAppWD/Total Screens More Devices"))
-                                  .toObject()
-                                  .value(QStringLiteral("value"))
-                                  .toArray();
+    const QJsonArray stored = storedScreens();
     QCOMPARE(stored.size(), 2);
     QCOMPARE(stored.at(1).toObject().value(QStringLiteral("Name Screen")).toString(), QStringLiteral("Third"));
     QCOMPARE(stored.at(1).toObject().value(QStringLiteral("Slave ID")).toInt(), 3);
@@ -509,13 +504,7 @@ void TestModbusWorker::severalScreensInOnePass()
     QVERIFY(rig.finish(SensorU::REMOVE_SCREEN, &error));
     QCOMPARE(rig.updateInterface->size(), 1);
     QCOMPARE(rig.updateInterface->first(), (QList<QVariant>{14, false}));
-    QVERIFY(ConfigStore::instance()
-                .snapshot()
-                .value(QStringLiteral("mainAppWD/Total Screens More Devices"))
-                .toObject()
-                .value(QStringLiteral("value"))
-                .toArray()
-                .isEmpty());
+    QVERIFY(storedScreens().isEmpty());
 
     // The main screen always stays.
     rig.clearSpies();
@@ -567,24 +556,38 @@ void TestModbusWorker::stopAndDisconnectDuringCycle()
 {
     Rig rig;
     QVERIFY(startRig(rig, kSmall));
+    rig.md.timeOuts = 3000;
     QVERIFY(rig.connectLine());
     rig.md.timerBox = true;
     rig.md.timerSend = 200;
 
-    // Stopped between passes or within one, the work ends without error.
-    for (int round = 0; round < 2; ++round) {
-        rig.clearSpies();
-        rig.sensor->readInfo(rig.md);
-        QVERIFY(waitFor(*rig.analysis, [](const QList<QVariant> &) { return true; }));
-        if (round == 1)
-            QVERIFY(waitFor(*rig.console, text(QStringLiteral("[Temperature]-TX"))));
-        QCOMPARE(rig.sensor->stopWork(), 0);
-        QCOMPARE(rig.finishWork->size(), 1);
-        QCOMPARE(rig.finishWork->first().at(0).toInt(), int(SensorU::READINFO));
-        QCOMPARE(rig.sensor->getState(), SensorU::READY);
-        rig.analysis->clear();
-        QVERIFY(!rig.analysis->wait(600)); // no further pass
-    }
+    // Stopped between passes: the work ends without error.
+    rig.clearSpies();
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(waitFor(*rig.analysis, [](const QList<QVariant> &) { return true; }));
+    QCOMPARE(rig.sensor->stopWork(), 0);
+    QCOMPARE(rig.finishWork->size(), 1);
+    QCOMPARE(rig.finishWork->first(), (QList<QVariant>{int(SensorU::READINFO), 0, 0}));
+    QCOMPARE(rig.sensor->getState(), SensorU::READY);
+    rig.analysis->clear();
+    QVERIFY(!rig.analysis->wait(600)); // no further pass
+
+    // Stopped while a request waits for a silent device: the wait is cut
+    // short rather than timed out, the pass goes no further and the work
+    // ends in error.
+    QVERIFY(rig.sim.command(QStringLiteral("fault noreply:register=2")));
+    rig.clearSpies();
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(waitFor(*rig.console, text(QStringLiteral("[Temperature]-TX"))));
+    QCOMPARE(rig.sensor->stopWork(), 0);
+    QCOMPARE(rig.finishWork->size(), 1);
+    QCOMPARE(rig.finishWork->first(), (QList<QVariant>{int(SensorU::READINFO), -1, 0}));
+    QCOMPARE(rig.sensor->getState(), SensorU::READY);
+    QCOMPARE(rig.consoleLines().filter(QStringLiteral("Read response error")).size(), 0);
+    QCOMPARE(rig.consoleLines().filter(QStringLiteral("[Humidity]-TX")).size(), 0);
+    rig.analysis->clear();
+    QVERIFY(!rig.analysis->wait(600));
+    QVERIFY(rig.sim.command(QStringLiteral("fault clear")));
 
     // Disconnect in the middle of a cycle: the work finishes first.
     rig.clearSpies();
@@ -829,35 +832,6 @@ void TestModbusWorker::exportOfUnknownScreen()
     QCOMPARE(rig.startWork->first(), (QList<QVariant>{int(SensorU::EXPORT_EXCELL), 5}));
     QCOMPARE(rig.finishWork->first(), (QList<QVariant>{int(SensorU::EXPORT_EXCELL), -1, 5}));
     QCOMPARE(rig.console->first(), (QList<QVariant>{ConsoleText::warnForm(QStringLiteral("Data is empty !!!")), 5}));
-}
-
-// The export work around the workbook writer: its bracket, where its lines go.
-void TestModbusWorker::exportBracket()
-{
-    Rig rig;
-    QVERIFY(startRig(rig, kSmall));
-    QVERIFY(rig.connectLine());
-    int error = 1;
-    rig.sensor->readInfo(rig.md);
-    QVERIFY(rig.finish(SensorU::READINFO, &error));
-    QVERIFY(!rig.sensor->screenDataEmpty(0));
-
-    const QString path = rig.dir.filePath(QStringLiteral("export.xlsx"));
-    rig.clearSpies();
-    rig.sensor->exportExcel(rig.md, path, 0);
-    QVERIFY(rig.finish(SensorU::EXPORT_EXCELL, &error));
-    QCOMPARE(error, 0);
-    QVERIFY(QFileInfo(path).size() > 0);
-    QCOMPARE(rig.console->first(),
-             (QList<QVariant>{ConsoleText::infoForm(QStringLiteral("Path save excell: ") + path), 0}));
-
-    const QString unwritable = rig.dir.filePath(QStringLiteral("no/such/folder/export.xlsx"));
-    rig.clearSpies();
-    rig.sensor->exportExcel(rig.md, unwritable, 0);
-    QVERIFY(rig.finish(SensorU::EXPORT_EXCELL, &error));
-    QCOMPARE(error, -1);
-    QCOMPARE(rig.console->first(),
-             (QList<QVariant>{ConsoleText::warnForm(QStringLiteral("Save file excell failed")), 0}));
 }
 
 // The scan work around the prober: its bracket, and no frame over TCP.

@@ -109,8 +109,7 @@ void TestScanExportWorker::exportOfReadInfoHistory()
 {
     Rig rig;
     QVERIFY(startRig(rig, {"--no-wire-delay"}));
-    for (const auto &value : kValues)
-        QVERIFY(rig.sim.command(QString("set %1 %2 %3").arg(kSlave).arg(value.first).arg(value.second)));
+    QVERIFY(rig.setValues(kSlave, kValues));
     QVERIFY(rig.connectLine());
     const QString path = rig.dir.filePath("export_Excell_readings.xlsx");
 
@@ -134,7 +133,8 @@ void TestScanExportWorker::exportOfReadInfoHistory()
     QVERIFY(exportAll());
     QCOMPARE(rig.startWork->first(), (QList<QVariant>{int(SensorU::EXPORT_EXCELL), 0}));
     QCOMPARE(rig.finishWork->first(), (QList<QVariant>{int(SensorU::EXPORT_EXCELL), 0, 0}));
-    QCOMPARE(rig.consoleLines(), QStringList{ConsoleText::infoForm("Path save excell: " + path)});
+    QCOMPARE(rig.console->size(), 1);
+    QCOMPARE(rig.console->first(), (QList<QVariant>{ConsoleText::infoForm("Path save excell: " + path), 0}));
 
     // Every charted value, with the date and time it was charted at.
     const QList<Charted> registers = charted();

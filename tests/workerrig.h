@@ -130,6 +130,16 @@ struct Rig {
             spy->clear();
     }
 
+    // Sets raw values on the simulated device (each "table:address", value).
+    bool setValues(int slave, const QList<QPair<QString, int>> &values)
+    {
+        for (const auto &value : values) {
+            if (!sim.command(QStringLiteral("set %1 %2 %3").arg(slave).arg(value.first).arg(value.second)))
+                return false;
+        }
+        return true;
+    }
+
     bool connectLine()
     {
         sensor->connectDevice(md);
