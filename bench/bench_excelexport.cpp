@@ -102,7 +102,9 @@ print((time.perf_counter() - began) * 1000.0, (time.process_time() - began_cpu) 
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"), QString::fromUtf8(script), path, QString::number(kRowsPerRegister),
                   constantMemory ? QStringLiteral("1") : QStringLiteral("0")});
-    if (!python.waitForFinished(-1) || python.exitCode() != 0) {
+    // Ten minutes is many times what the script needs; a hung interpreter
+    // must not hold the benchmark for ever.
+    if (!python.waitForFinished(600000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
         std::fprintf(stderr, "python XlsxWriter failed: %s\n", python.readAllStandardError().constData());
         return {};
     }

@@ -25,7 +25,6 @@ const QString kKeySlaveId = QStringLiteral("mainAppWD/Slave ID");
 const QString kKeyScanRate = QStringLiteral("mainAppWD/Scan Rate");
 const QString kKeyCheckBoxScanRate = QStringLiteral("mainAppWD/Check Box Scan Rate");
 const QString kKeyCheckBoxMoreDevices = QStringLiteral("mainAppWD/Check Box More Devices");
-const QString kKeyScreensMoreDevices = QStringLiteral("mainAppWD/Total Screens More Devices");
 const QString kKeyDataBits = QStringLiteral("connectOptionsWindow/Data Bits");
 const QString kKeyParity = QStringLiteral("connectOptionsWindow/Parity");
 const QString kKeyStopBits = QStringLiteral("connectOptionsWindow/Stop Bits");
@@ -270,6 +269,11 @@ void MainWindow::consoleWarn(const QString &text, int idScreen)
     Q_EMIT debugConsole(ConsoleText::warnForm(text), idScreen);
 }
 
+void MainWindow::warnNotSupported()
+{
+    consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
+}
+
 // ------------------------------------------------------------------ commands
 
 // A job started by hand needs a link and cancels any pending resumption; the
@@ -320,15 +324,15 @@ int MainWindow::buttonEditDialogClick(QVariantList dataEdit, int idSceen)
     return 0;
 }
 
-// A cyclic job interrupted for a screen change becomes pending work, which
-// the scene resumes once the change is done.
-int MainWindow::stopForScreenChange(const QString &failure)
+// A cyclic job interrupted for a screen change or an export becomes pending
+// work, which the scene resumes once that is done.
+int MainWindow::stopKeepingPending(const QString &failure, int idScreen)
 {
     if (!sensor_)
         return -1;
     sensor_->setKeepPending(true);
     if (sensor_->stopWork() != 0) {
-        consoleWarn(failure);
+        consoleWarn(failure, idScreen);
         return -1;
     }
     return 0;
@@ -336,7 +340,7 @@ int MainWindow::stopForScreenChange(const QString &failure)
 
 int MainWindow::buttonAddDeviceModbusClick(int idChoose, QString screenName)
 {
-    if (stopForScreenChange(QStringLiteral("An error occurred while add device")) != 0)
+    if (stopKeepingPending(QStringLiteral("An error occurred while add device")) != 0)
         return -1;
     sensor_->addScreen(idChoose, screenName);
     return 0;
@@ -344,7 +348,7 @@ int MainWindow::buttonAddDeviceModbusClick(int idChoose, QString screenName)
 
 int MainWindow::buttonRemoveDeviceModbusClick(int idScreen)
 {
-    if (stopForScreenChange(QStringLiteral("An error occurred while removing device")) != 0)
+    if (stopKeepingPending(QStringLiteral("An error occurred while removing device")) != 0)
         return -1;
     sensor_->removeScreen(idScreen);
     return 0;
@@ -365,13 +369,8 @@ int MainWindow::buttonExportExcel(QString nameSave, int idScreen)
         return 0;
     }
     FileDialogs::rememberDirectoryOf(path);
-    if (!sensor_)
+    if (stopKeepingPending(QStringLiteral("An error occurred while exporting excell"), idScreen) != 0)
         return -1;
-    sensor_->setKeepPending(true);
-    if (sensor_->stopWork() != 0) {
-        consoleWarn(QStringLiteral("An error occurred while exporting excell"), idScreen);
-        return -1;
-    }
     sensor_->exportExcel(d_, path, idScreen);
     return 0;
 }
@@ -420,7 +419,7 @@ void MainWindow::dismantleSensorObject()
     sensor_ = nullptr;
     delete sensor;
     Q_EMIT updateInterfaceMainApp(AppEnum::CHECKBOX_MULTI_DEVICES, false);
-    recordSetting(kKeyScreensMoreDevices, AppEnum::MAIN_APP_SCREENS_MORE_DEVICE, QVariantList());
+    ConfigStore::instance().setScreenList({});
 }
 
 QJsonObject MainWindow::findSensorEntry(const QJsonArray &catalogue, const QString &name)
@@ -456,7 +455,7 @@ int MainWindow::createSensorObject()
 int MainWindow::getGroupSensor()
 {
     if (!sensor_ && createSensorObject() != 0) {
-        consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
+        warnNotSupported();
         return SensorU::UNKNOWN_GROUP;
     }
     return sensor_->getGroup();
@@ -497,7 +496,7 @@ int MainWindow::buttonConnectClick(bool state)
         return 0;
     }
     if ((!sensor_ || sensor_->getName() != d_.nameSensor) && createSensorObject() != 0) {
-        consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
+        warnNotSupported();
         return -1;
     }
     if (!sensor_->isSupportConnect(d_.connectType))
@@ -515,7 +514,7 @@ int MainWindow::buttonScanIDclick()
         return -1;
     }
     if (!sensor_ && createSensorObject() != 0) {
-        consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
+        warnNotSupported();
         return -1;
     }
     if (sensor_->getGroup() != SensorU::MODBUS_GROUP) {
@@ -582,29 +581,40 @@ void MainWindow::openConfig()
     loadConfig(config);
 }
 
-// The link goes down first (up to 1000 ms); then every setting that differs
-// from the current one is pushed to the scene, which sets the property and so
-// records it again. Members come in key order: serial settings and check boxes
-// before the model name, the device screens last.
+bool MainWindow::linkUp() const
+{
+    return sensor_ && sensor_->getState() != SensorU::DISCONNECT;
+}
+
+// Asks for the disconnection as the scene's button does and gives the link up
+// to 1000 ms to go down; true when it is down.
+bool MainWindow::disconnectForLoading()
+{
+    if (!linkUp())
+        return true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setInterval(1000);
+    connect(this, &MainWindow::checkConnect, &loop, &QEventLoop::quit);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    buttonConnectClick(false);
+    if (linkUp()) {
+        timer.start();
+        loop.exec();
+    }
+    return !linkUp();
+}
+
+// The link goes down first; then every setting that differs from the current
+// one is pushed to the scene, which sets the property and so records it
+// again. Members come in key order: serial settings and check boxes before the
+// model name, the device screens last.
 void MainWindow::loadConfig(const QJsonObject &config)
 {
-    if (sensor_ && sensor_->getState() != SensorU::DISCONNECT) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.setInterval(1000);
-        connect(this, &MainWindow::checkConnect, &loop, &QEventLoop::quit);
-        connect(this, &MainWindow::checkConnect, &timer, &QTimer::stop);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        buttonConnectClick(false);
-        if (sensor_ && sensor_->getState() != SensorU::DISCONNECT) {
-            timer.start();
-            loop.exec();
-        }
-        if (sensor_ && sensor_->getState() != SensorU::DISCONNECT) {
-            consoleWarn(QStringLiteral("Load file config failed"));
-            return;
-        }
+    if (!disconnectForLoading()) {
+        consoleWarn(QStringLiteral("Load file config failed"));
+        return;
     }
     consoleInfo(QStringLiteral("Load config file success"));
     if (sensor_)

@@ -171,13 +171,16 @@ private:
     int relaySensorSignals();
     void dismantleSensorObject();
     int gateWork();
-    int stopForScreenChange(const QString &failure);
+    int stopKeepingPending(const QString &failure, int idScreen = 0);
+    bool linkUp() const;
+    bool disconnectForLoading();
     void loadConfig(const QJsonObject &config);
     void applySetting(int id, const QJsonValue &value);
     void recordSetting(const QString &key, int id, const QVariant &value);
     void consoleError(const QString &text, int idScreen = 0);
     void consoleInfo(const QString &text, int idScreen = 0);
     void consoleWarn(const QString &text, int idScreen = 0);
+    void warnNotSupported();
 
     MainWD_t d_;
     SensorU *sensor_ = nullptr;

@@ -25,9 +25,8 @@ ScanPort::PortLister &testLister()
 
 } // namespace
 
-ScanPort::ScanPort(QObject *parent)
-    : QObject(parent)
-    , thread_(new QThread)
+ScanPort::ScanPort()
+    : thread_(new QThread)
     , timer_(new QTimer)
     , lister_(testLister() ? testLister() : PortLister(systemPortNames))
 {

@@ -21,7 +21,9 @@ public:
     // Port names in the order the system enumerates them.
     using PortLister = std::function<QStringList()>;
 
-    explicit ScanPort(QObject *parent = nullptr);
+    // Without parent: the watcher moves to its own thread, which Qt refuses
+    // for an object that has a parent.
+    ScanPort();
     ~ScanPort() override;
 
     // Pause and resume polling; main thread only, where the timer lives.

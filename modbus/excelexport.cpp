@@ -181,6 +181,10 @@ ExcelExport::Result ExcelExport::write(const QString &path, const History &histo
     if (path.isEmpty())
         return SaveFailed;
     const QFileInfo target(path);
+    // Replacing goes by the folder's rights alone; a workbook made read-only
+    // stays as it is, as it would for a save into the file itself.
+    if (target.exists() && !target.isWritable())
+        return SaveFailed;
     // The workbook is written beside its target, so that the final step is a
     // rename within one file system and a failed save leaves the old file be.
     QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));

@@ -21,7 +21,6 @@ constexpr int kGridRows = dataModel_t::kSize - 1;
 constexpr int kPauseAfterRowMs = 10; // lets slow devices breathe between requests
 constexpr int kReplyBoundSlackMs = 1000;
 const QString kEditMark = QStringLiteral("77777");
-const QString kScreensKey = QStringLiteral("mainAppWD/Total Screens More Devices");
 
 QVariantList readInfoHeader()
 {
@@ -843,5 +842,5 @@ int ModbusObj::removeScreenRead(int idScreen)
 
 void ModbusObj::storeScreenList()
 {
-    ConfigStore::instance().setValue(kScreensKey, 7, screenList_);
+    ConfigStore::instance().setScreenList(screenList_);
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <xlsxwriter.h>
 
 XlsxWorkbook::XlsxWorkbook(const QString &path)
@@ -15,22 +16,36 @@ XlsxWorkbook::XlsxWorkbook(const QString &path)
 
 XlsxWorkbook::~XlsxWorkbook()
 {
-    if (book_)
-        lxw_workbook_free(book_);
+    if (!book_)
+        return;
+    // Each sheet streams its rows to an open temporary file that only
+    // workbook_close() closes; freeing an unsaved workbook would keep those
+    // files, and their rows on disk, open until the program ends.
+    for (lxw_worksheet *sheet : sheets_) {
+        if (sheet->optimize_tmpfile) {
+            std::fclose(sheet->optimize_tmpfile);
+            sheet->optimize_tmpfile = nullptr;
+        }
+    }
+    lxw_workbook_free(book_);
 }
 
 bool XlsxWorkbook::addSheet(const QString &name)
 {
     if (!book_)
         return false;
-    sheet_ = workbook_add_worksheet(book_, name.toUtf8().constData());
-    return sheet_ != nullptr;
+    lxw_worksheet *sheet = workbook_add_worksheet(book_, name.toUtf8().constData());
+    if (!sheet)
+        return false;
+    sheets_.push_back(sheet);
+    return true;
 }
 
 bool XlsxWorkbook::write(int row, int column, const QVariant &value)
 {
-    if (!sheet_)
+    if (sheets_.empty())
         return false;
+    lxw_worksheet *sheet = sheets_.back();
     switch (value.userType()) {
     case QMetaType::UnknownType:
         return true;
@@ -42,10 +57,10 @@ bool XlsxWorkbook::write(int row, int column, const QVariant &value)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), value.toDouble(), nullptr)
+        return worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), value.toDouble(), nullptr)
             == LXW_NO_ERROR;
     default:
-        return worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column),
+        return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
                                       value.toString().toUtf8().constData(), nullptr)
             == LXW_NO_ERROR;
     }
@@ -58,6 +73,6 @@ bool XlsxWorkbook::save()
     // workbook_close() writes the file and releases the workbook either way.
     const lxw_error error = workbook_close(book_);
     book_ = nullptr;
-    sheet_ = nullptr;
+    sheets_.clear();
     return error == LXW_NO_ERROR;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -31,5 +32,5 @@ public:
 private:
     QByteArray tmpDir_;
     lxw_workbook *book_ = nullptr;
-    lxw_worksheet *sheet_ = nullptr;
+    std::vector<lxw_worksheet *> sheets_;
 };

@@ -14,8 +14,7 @@ int baudRateModel::map() const
 
 void baudRateModel::setMap(int map)
 {
-    if (map != map_)
-        map_ = map;
+    map_ = map;
 }
 
 int baudRateModel::baud() const
@@ -25,6 +24,5 @@ int baudRateModel::baud() const
 
 void baudRateModel::setBaud(int baud)
 {
-    if (baud != baud_)
-        baud_ = baud;
+    baud_ = baud;
 }

@@ -11,7 +11,8 @@ const QByteArray kNameRole = QByteArrayLiteral("name");
 SensorSearchModel::SensorSearchModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
-    // Same order on every machine, whatever the system locale.
+    // "co2" sorts beside "CO2"; sorting stays unaware of the locale (the
+    // default), so the order is the same on every machine.
     setSortCaseSensitivity(Qt::CaseInsensitive);
     setDynamicSortFilter(true);
     connect(this, &QAbstractItemModel::rowsInserted, this, &SensorSearchModel::countChanged);

@@ -1,6 +1,7 @@
 #include "configfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSaveFile>
@@ -32,6 +33,10 @@ bool save(const QString &path, const QJsonObject &settings)
 
 bool load(const QString &path, QJsonObject *settings)
 {
+    // A named pipe or a device typed into the dialog would block the open or
+    // the read for good: only a regular file can be a configuration.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

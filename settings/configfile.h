@@ -10,8 +10,9 @@ namespace ConfigFile {
 // one only once it is complete: a failed save leaves the old file intact.
 bool save(const QString &path, const QJsonObject &settings);
 
-// Reads a configuration. False when the file cannot be opened, is larger than
-// any configuration could be, does not parse, or is not a JSON object.
+// Reads a configuration. False when the path is not a regular file, cannot be
+// opened, is larger than any configuration could be, does not parse, or is
+// not a JSON object.
 bool load(const QString &path, QJsonObject *settings);
 
 } // namespace ConfigFile

@@ -1,5 +1,7 @@
 #include "configstore.h"
 
+#include "appenum.h"
+
 #include <QJsonValue>
 #include <QMutexLocker>
 
@@ -23,4 +25,9 @@ QJsonObject ConfigStore::snapshot() const
 {
     QMutexLocker lock(&mutex_);
     return store_;
+}
+
+void ConfigStore::setScreenList(const QVariantList &screens)
+{
+    setValue(QStringLiteral("mainAppWD/Total Screens More Devices"), AppEnum::MAIN_APP_SCREENS_MORE_DEVICE, screens);
 }

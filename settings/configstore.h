@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 // Process-wide store of the current configuration: key -> {"id", "value"}.
 // Written from the GUI thread (property setters) and from the worker thread
@@ -14,6 +15,9 @@ public:
     static ConfigStore &instance();
 
     void setValue(const QString &key, int id, const QVariant &value);
+    // The device screens, each {"Name Screen", "Slave ID"}, in the order of
+    // creation: kept by the worker, emptied by the controller.
+    void setScreenList(const QVariantList &screens);
     QJsonObject snapshot() const;
 
 private:

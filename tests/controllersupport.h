@@ -1,8 +1,8 @@
 #pragma once
 
 // Helpers for the tests that drive MainWindow: an answerer for its file
-// dialogs, a port list the watcher can be shown, and the console lines it
-// printed.
+// dialogs, a port list the watcher can be shown, the console lines it
+// printed and the scene updates it asked for.
 
 #include "filedialogs.h"
 #include "scanport.h"
@@ -86,6 +86,15 @@ inline QStringList consoleLines(const QSignalSpy &spy, int screen = 0)
             lines.append(args.value(0).toString());
     }
     return lines;
+}
+
+// The types (TypeUpdateInterface) of an updateInterfaceMainApp spy, in order.
+inline QList<int> interfaceTypes(const QSignalSpy &spy)
+{
+    QList<int> types;
+    for (const QList<QVariant> &args : spy)
+        types.append(args.value(0).toInt());
+    return types;
 }
 
 } // namespace ControllerSupport

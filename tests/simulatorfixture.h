@@ -147,9 +147,13 @@ private:
         }
     }
 
+    // Reads until the simulator has been quiet for quietMs; a line that never
+    // falls quiet (a master polling without pause) ends the wait after 5 s.
     void readAvailable(int quietMs)
     {
-        while (m_process.state() == QProcess::Running && m_process.waitForReadyRead(quietMs)) {
+        const QDeadlineTimer deadline(5000);
+        while (m_process.state() == QProcess::Running && !deadline.hasExpired()
+               && m_process.waitForReadyRead(quietMs)) {
         }
         while (m_process.canReadLine())
             take(QString::fromUtf8(m_process.readLine()).trimmed());

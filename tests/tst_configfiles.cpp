@@ -18,22 +18,16 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 using ControllerSupport::AnsweringDialogs;
 using ControllerSupport::consoleLines;
+using ControllerSupport::interfaceTypes;
 
 namespace {
 
 const char kCatalogue[] = R"([{"name": "Humi", "group": 1, "connectTypes": [1], "chartType": 1}])";
-
-QList<int> interfaceTypes(const QSignalSpy &spy)
-{
-    QList<int> types;
-    for (const QList<QVariant> &args : spy)
-        types.append(args.value(0).toInt());
-    return types;
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -243,6 +237,9 @@ void TestConfigFiles::refusedFiles_data()
     QTest::newRow("missing file") << "missing.json" << QByteArray();
     QTest::newRow("a directory") << "folder.json" << QByteArray();
     QTest::newRow("50 MB") << "huge.json" << QByteArray();
+#ifdef Q_OS_UNIX
+    QTest::newRow("a named pipe") << "pipe.json" << QByteArray();
+#endif
 }
 
 void TestConfigFiles::refusedFiles()
@@ -258,6 +255,11 @@ void TestConfigFiles::refusedFiles()
         big.append(QByteArray(50 * 1024 * 1024, 'x'));
         big.append("\"}}");
         QVERIFY(writeFile(path, big));
+#ifdef Q_OS_UNIX
+    } else if (name == "pipe.json") {
+        // Nobody writes to it: opening it for reading would wait for ever.
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     } else if (name != "missing.json") {
         QVERIFY(writeFile(path, content));
     }

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +66,13 @@ QByteArray contents(const QString &path)
 QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Files this process holds open (Linux): an export that ends unsaved must
+// not keep the temporary files its sheets were streamed to.
+int openFiles()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
 }
 
 History humidityTemperatureRelay()
@@ -168,6 +174,7 @@ void TestExcelExport::failedSaveKeepsExistingFile_data()
     QTest::newRow("path is a directory") << "directory";
     QTest::newRow("cell beyond Excel's text limit") << "long cell";
     QTest::newRow("folder does not exist") << "missing folder";
+    QTest::newRow("workbook is read-only") << "read-only file";
 }
 
 void TestExcelExport::failedSaveKeepsExistingFile()
@@ -187,9 +194,15 @@ void TestExcelExport::failedSaveKeepsExistingFile()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(before);
     }
+    if (failure == "read-only file") {
+        if (::geteuid() == 0)
+            QSKIP("root may write any file");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    }
     if (failure == "long cell")
         history["Humidity"][1][3] = QString(40000, QLatin1Char('x'));
     const QStringList entriesBefore = entries(dir.path());
+    const int filesBefore = openFiles();
 
     ExcelExport::Result result;
     if (failure == "read-only directory") {
@@ -203,6 +216,7 @@ void TestExcelExport::failedSaveKeepsExistingFile()
 
     QCOMPARE(result, ExcelExport::SaveFailed);
     QCOMPARE(entries(dir.path()), entriesBefore);
+    QCOMPARE(openFiles(), filesBefore);
     if (failure == "directory")
         QCOMPARE(entries(path), QStringList{"inside"});
     else if (failure != "missing folder")
@@ -241,8 +255,10 @@ void TestExcelExport::stopWritesNoFile()
 
     int polls = 0;
     const auto stopAt = [&] { return ++polls >= stopAtPoll; };
+    const int filesBefore = openFiles();
     QCOMPARE(ExcelExport::write(path, history, stopAt), ExcelExport::Stopped);
     QCOMPARE(polls, stopAtPoll);
+    QCOMPARE(openFiles(), filesBefore);
 
     QCOMPARE(entries(dir.path()), fileExists ? QStringList{"export.xlsx"} : QStringList{});
     if (fileExists)
@@ -328,12 +344,9 @@ for ws in book.worksheets:
     out.append({"name": ws.title, "rows": ws.max_row, "cells": last})
 print(json.dumps(out))
 )PY";
-    QProcess python;
-    python.start("/usr/bin/python3", {"-c", QString::fromUtf8(script), path});
-    QVERIFY(python.waitForFinished(120000));
-    QCOMPARE(python.exitCode(), 0);
-    const QJsonArray sheets = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-
+    QString error;
+    const QJsonArray sheets = XlsxReader::runScript(script, path, &error);
+    QVERIFY2(!sheets.isEmpty(), qPrintable(error));
     QCOMPARE(sheets.size(), 3);
     QCOMPARE(sheets.at(0)["name"].toString(), QString("Big"));
     QCOMPARE(sheets.at(0)["rows"].toInt(), kSheetRows);

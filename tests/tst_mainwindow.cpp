@@ -15,6 +15,7 @@
 #include <QtTest>
 
 using ControllerSupport::consoleLines;
+using ControllerSupport::interfaceTypes;
 
 namespace {
 
@@ -30,14 +31,6 @@ QJsonValue storedValue(const QString &key, int expectedId)
     if (entry.value("id").toInt(-99) != expectedId)
         return QJsonValue(QJsonValue::Undefined);
     return entry.value("value");
-}
-
-QList<int> interfaceTypes(const QSignalSpy &spy)
-{
-    QList<int> types;
-    for (const QList<QVariant> &args : spy)
-        types.append(args.value(0).toInt());
-    return types;
 }
 
 } // namespace
@@ -124,17 +117,22 @@ void TestMainWindow::recordedSettersRecordOnlyChanges()
 
     MainWindow window;
     const QByteArray name = property.toLatin1();
-    // Setting the initial value writes nothing.
+    // Setting the initial value writes nothing: a value put in the store
+    // behind the setter's back survives.
+    ConfigStore::instance().setValue(key, id, QStringLiteral("marker"));
     const QVariant initial = window.property(name);
     QVERIFY(window.setProperty(name, initial));
-    QVERIFY(!ConfigStore::instance().snapshot().contains(key) || storedValue(key, id) != stored);
+    QCOMPARE(storedValue(key, id), QJsonValue("marker"));
 
     QVERIFY(window.setProperty(name, value));
-    QCOMPARE(window.property(name).toInt(), value.toInt());
+    const QVariant readBack = window.property(name);
+    if (value.type() == QVariant::String)
+        QCOMPARE(readBack.toString(), value.toString());
+    else
+        QCOMPARE(readBack.toInt(), value.toInt());
     QCOMPARE(storedValue(key, id), stored);
 
-    // An unchanged value does not record again: a value put in the store
-    // behind the setter's back survives.
+    // An unchanged value does not record again either.
     ConfigStore::instance().setValue(key, id, QStringLiteral("marker"));
     QVERIFY(window.setProperty(name, value));
     QCOMPARE(storedValue(key, id), QJsonValue("marker"));

@@ -20,6 +20,7 @@
 
 using ControllerSupport::AnsweringDialogs;
 using ControllerSupport::consoleLines;
+using ControllerSupport::interfaceTypes;
 
 namespace {
 
@@ -323,10 +324,7 @@ void TestMainWindowBus::openingAConfigurationDisconnectsFirst()
     QCOMPARE(rig.countOf(*rig.finished, SensorU::READINFO), 1);
     QCOMPARE(rig.connected->last().at(0).toBool(), false);
     QCOMPARE(consoleLines(*rig.console).last(), ConsoleText::infoForm("Load config file success"));
-    QList<int> types;
-    for (const QList<QVariant> &args : qAsConst(*rig.interface))
-        types.append(args.at(0).toInt());
-    QCOMPARE(types, (QList<int>{15, 16, 14, 3}));
+    QCOMPARE(interfaceTypes(*rig.interface), (QList<int>{15, 16, 14, 3}));
     QCOMPARE(rig.window->getChartType(), 0); // the sensor object is gone
 }
 

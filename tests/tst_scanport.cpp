@@ -106,7 +106,9 @@ void TestScanPort::pausedWatcherReportsNothing()
 
     window.stopScanPort();
     window.stopScanPort(); // a second pause changes nothing
-    QCoreApplication::processEvents();
+    // A tick queued to the watcher's thread just before the pause may still
+    // be served; only then does the count settle.
+    QTest::qWait(1500);
     const int pollsWhenPaused = ports.polls();
     ports.set({"ttyS0", "ttyUSB0"});
     QTest::qWait(2500);

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardItemModel>
 #include <QtTest>
 
 namespace {
@@ -126,7 +127,10 @@ void TestSensorModel::lookupsOutsideTheListGiveTheDefaultSensor()
         QCOMPARE(model.getImage(row).toString(), kDefaultImage);
         QVERIFY(model.getLink(row).toString().startsWith(QStringLiteral("https://")));
     }
-    QVERIFY(!model.data(model.index(3), 257).isValid());
+    // index(3) of this model is already invalid; an index of a longer list
+    // is what reaches the row check.
+    QStandardItemModel longer(10, 1);
+    QVERIFY(!model.data(longer.index(3, 0), 257).isValid());
 
     // The default sensor's picture is carried in the program's resources.
     QVERIFY(QFile::exists(model.getImage(-1).toString().mid(int(qstrlen("qrc")))));

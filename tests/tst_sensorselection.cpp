@@ -297,6 +297,8 @@ void TestSensorSelection::exportProposalsAndCancel()
     QCOMPARE(dialogs.requests.last().proposed, QDir(dir.path()).absolutePath() + "/Tank - Slave ID  4");
     // A cancel is reported on the main screen whatever screen asked.
     QCOMPARE(consoleLines(console, 2), QStringList());
+    QCOMPARE(consoleLines(console), (QStringList{ConsoleText::warnForm("Path is empty"),
+                                                 ConsoleText::warnForm("Path is empty")}));
 }
 
 void TestSensorSelection::exportNameCannotLeaveTheDirectory_data()

@@ -1,6 +1,7 @@
 // The sensor simulator, read by independent masters: libmodbus over the
 // pseudo-terminal or TCP, mbpoll, and raw frames on the line.
 #include "catalogue.h"
+#include "consoletext.h"
 #include "simulatorfixture.h"
 #include "testsupport.h"
 
@@ -508,14 +509,7 @@ void TestSimulator::broadcastProbes()
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, reply);
     auto withCrc = [](QByteArray frame) {
-        quint16 crc = 0xFFFF;
-        for (char c : frame) {
-            crc ^= quint8(c);
-            for (int bit = 0; bit < 8; ++bit)
-                crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-        }
-        frame.append(char(crc & 0xFF));
-        frame.append(char(crc >> 8));
+        ConsoleText::appendCrc(frame);
         return frame;
     };
     SimulatorProcess sim;

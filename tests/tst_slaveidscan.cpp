@@ -357,9 +357,6 @@ void TestSlaveIdScan::lineThatNeverFallsSilent()
         while (!quiet && talking.elapsed() < 30000) {
             if (::write(master, "\x55", 1) < 0)
                 break;
-            char drain[64];
-            while (::read(master, drain, 0) > 0) {
-            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });

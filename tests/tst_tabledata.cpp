@@ -1,6 +1,5 @@
 // The analysis and factory tables of a data screen.
 #include "tabledata.h"
-#include "testsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,6 +1,5 @@
 // The register grid of the Modbus window's manual write.
 #include "tablemodbus.h"
-#include "testsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -40,17 +40,24 @@ print(json.dumps(sheets))
 )PY";
 }
 
-// The sheets of the workbook, or an empty array with *error set.
-inline QJsonArray read(const QString &path, QString *error = nullptr)
+// Runs a python script that reads the workbook at sys.argv[1] and prints a
+// JSON array; that array, or an empty one with *error set.
+inline QJsonArray runScript(const char *pythonScript, const QString &path, QString *error = nullptr)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script()), path});
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(pythonScript), path});
     if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
         if (error)
             *error = QString::fromUtf8(python.readAllStandardError());
         return {};
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+// The sheets of the workbook, or an empty array with *error set.
+inline QJsonArray read(const QString &path, QString *error = nullptr)
+{
+    return runScript(script(), path, error);
 }
 
 inline QJsonObject number(double v)

@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include "catalogue.h"
+#include "consoletext.h"
 #include "modbusengine.h"
 #include "ptyline.h"
 #include "tcpline.h"
@@ -19,34 +20,13 @@ const int kMbapLength = 7;
 const int kProbeAll = 255;
 const int kBroadcast = 0;
 
-// CRC-16/MODBUS, only to re-address a probe to the device's own ID before
-// libmodbus checks it; libmodbus does every other CRC check and computation.
-quint16 crc16(const QByteArray &bytes)
-{
-    quint16 crc = 0xFFFF;
-    for (char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-    }
-    return crc;
-}
-
-bool hasValidCrc(const QByteArray &frame)
-{
-    if (frame.size() < 3)
-        return false;
-    const quint16 crc = crc16(frame.left(frame.size() - 2));
-    return quint8(frame.at(frame.size() - 2)) == (crc & 0xFF) && quint8(frame.at(frame.size() - 1)) == (crc >> 8);
-}
-
+// Re-addresses a probe to the device's own ID before libmodbus checks it;
+// libmodbus does every other CRC check and computation.
 QByteArray readdressed(const QByteArray &frame, int slave)
 {
     QByteArray copy = frame.left(frame.size() - 2);
     copy[0] = char(slave);
-    const quint16 crc = crc16(copy);
-    copy.append(char(crc & 0xFF));
-    copy.append(char(crc >> 8));
+    ConsoleText::appendCrc(copy);
     return copy;
 }
 
@@ -282,7 +262,7 @@ void Simulator::serveRtuDevice(SimDevice *device, const QByteArray &frame, bool 
 {
     QByteArray request = frame;
     if (probe) {
-        if (!hasValidCrc(frame))
+        if (!ConsoleText::checkCrc(frame))
             return;
         request = readdressed(frame, device->slaveId());
     }
