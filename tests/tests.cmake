@@ -38,31 +38,28 @@ if(BRIXEL_CLANGXX)
   set_tests_properties(fuzz_scanreply PROPERTIES LABELS fuzz TIMEOUT 300)
 endif()
 
-# tst_modbusworker: the worker against brixel-sim; once more in a sanitized
-# build tree (AddressSanitizer + UndefinedBehaviorSanitizer), label "sanitize".
+# Runs a test program once more in a sanitized build tree (AddressSanitizer +
+# UndefinedBehaviorSanitizer), label "sanitize". Every sanitized run builds in
+# the same tree, so they take turns.
+function(brixel_add_sanitized_rerun test label)
+  if(BRIXEL_SANITIZE)
+    return()
+  endif()
+  add_test(NAME ${test}_sanitize
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBUILD_DIR=${CMAKE_BINARY_DIR}/sanitize
+                   -DTEST=${test} -P ${CMAKE_CURRENT_SOURCE_DIR}/sanitize.cmake)
+  set_tests_properties(${test}_sanitize PROPERTIES LABELS "sanitize;${label}" TIMEOUT 1800
+                       RESOURCE_LOCK brixel_sanitize_tree)
+endfunction()
+
+# tst_modbusworker: the worker against brixel-sim.
 if(TARGET tst_modbusworker)
   set_tests_properties(tst_modbusworker PROPERTIES LABELS "worker")
-  if(NOT BRIXEL_SANITIZE)
-    add_test(NAME tst_modbusworker_sanitize
-             COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBUILD_DIR=${CMAKE_BINARY_DIR}/sanitize
-                     -DTEST=tst_modbusworker -P ${CMAKE_CURRENT_SOURCE_DIR}/sanitize.cmake)
-    set_tests_properties(tst_modbusworker_sanitize PROPERTIES LABELS "sanitize;worker" TIMEOUT 1800)
-  endif()
+  brixel_add_sanitized_rerun(tst_modbusworker worker)
 endif()
 
-# tst_mainwindowbus: MainWindow end to end against brixel-sim; once more in the
-# sanitized tree the worker's test builds. Both sanitized runs share that tree,
-# so they take turns.
+# tst_mainwindowbus: MainWindow end to end against brixel-sim.
 if(TARGET tst_mainwindowbus)
   set_tests_properties(tst_mainwindowbus PROPERTIES LABELS "controller")
-  if(NOT BRIXEL_SANITIZE)
-    add_test(NAME tst_mainwindowbus_sanitize
-             COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBUILD_DIR=${CMAKE_BINARY_DIR}/sanitize
-                     -DTEST=tst_mainwindowbus -P ${CMAKE_CURRENT_SOURCE_DIR}/sanitize.cmake)
-    set_tests_properties(tst_mainwindowbus_sanitize PROPERTIES LABELS "sanitize;controller" TIMEOUT 1800
-                         RESOURCE_LOCK brixel_sanitize_tree)
-    if(TEST tst_modbusworker_sanitize)
-      set_tests_properties(tst_modbusworker_sanitize PROPERTIES RESOURCE_LOCK brixel_sanitize_tree)
-    endif()
-  endif()
+  brixel_add_sanitized_rerun(tst_mainwindowbus controller)
 endif()
