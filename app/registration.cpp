@@ -40,6 +40,16 @@ void registerApplicationTypes()
 
     qRegisterMetaType<MainWD_t>("MainWD_t");
     qRegisterMetaType<QVector<QVariantList>>("QVector<QVariantList>");
+    // A table written in QML as an array of rows reaches the table models too.
+    if (!QMetaType::hasRegisteredConverterFunction<QVariantList, QVector<QVariantList>>()) {
+        QMetaType::registerConverter<QVariantList, QVector<QVariantList>>([](const QVariantList &rows) {
+            QVector<QVariantList> table;
+            table.reserve(rows.size());
+            for (const QVariant &row : rows)
+                table.append(row.toList());
+            return table;
+        });
+    }
     qRegisterMetaType<dataModel_t>("dataModel_t");
     qRegisterMetaType<QModbusDevice::Error>("QModbusDevice::Error");
 }

@@ -24,13 +24,14 @@ TableView {
         maxCol1 = 0
         scrollBarVertical.position = 0
         scrollBarHorizontal.position = 0
-        forceLayout()
+        Qt.callLater(tableDataAnalsys.forceLayout)
     }
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     columnWidthProvider: widthOf
-    onMaxCol1Changed: forceLayout()
+    // Not while the view lays its cells out (a cell raised the width).
+    onMaxCol1Changed: Qt.callLater(tableDataAnalsys.forceLayout)
 
     ScrollBar.vertical: ScrollBar {
         id: scrollBarVertical

@@ -67,6 +67,11 @@ ApplicationWindow {
             const all = idScreen === AppEnum.SCREEN_ALL
             if (!all && !(idScreen === screenDataAnalsys.idScreen && dataFrame.dialogExitChoose.visible))
                 return
+            // A visible modal child window must be hidden before it goes.
+            dataFrame.dialogExitChoose.hide()
+            dataFrame.dialogEditValue.hide()
+            dataFrame.dialogBaudrate.hide()
+            screenDataAnalsys.hide()
             screenDataAnalsys.destroy()
             if (!all)
                 triggerPending()
