@@ -10,6 +10,9 @@ TableView {
 
     property int maxCol1: 0
 
+    // After a reset the column-1 cells on show claim their widths again.
+    signal widthReset()
+
     // Widths read from the cells; column 1 from the width memory once known.
     function widthOf(column) {
         return column === 1 && maxCol1 > 0 ? maxCol1 : -1
@@ -24,6 +27,7 @@ TableView {
         maxCol1 = 0
         scrollBarVertical.position = 0
         scrollBarHorizontal.position = 0
+        widthReset()
         Qt.callLater(tableDataAnalsys.forceLayout)
     }
 
@@ -80,6 +84,22 @@ TableView {
 
         onCellWidthChanged: if (colIndex === 1) tableDataAnalsys.raiseMaxCol1(cellWidth)
         Component.onCompleted: if (colIndex === 1) tableDataAnalsys.raiseMaxCol1(cellWidth)
+        // A cell waiting in the reuse pool shows nothing and claims nothing.
+        property bool pooled: false
+        TableView.onPooled: pooled = true
+        TableView.onReused: {
+            pooled = false
+            if (colIndex === 1)
+                tableDataAnalsys.raiseMaxCol1(cellWidth)
+        }
+
+        Connections {
+            target: tableDataAnalsys
+            enabled: cell.colIndex === 1 && !cell.pooled
+            function onWidthReset() {
+                tableDataAnalsys.raiseMaxCol1(cell.cellWidth)
+            }
+        }
 
         Row {
             id: cellContent

@@ -165,7 +165,8 @@ SceneTestCase {
         mainWD.dataAnalysConsole([header, [1, "A description longer than thirty characters", 0, 1, "", "Read", "", 3, 0, 0, 0]], 0)
         tryCompare(f.tableAnalsys, "maxCol1", 240)
         mainWD.dataAnalysConsole(registerMap, 0)
-        wait(0)
+        tryCompare(f.tableAnalsys, "rows", 4)
+        waitForRendering(f.tableAnalsys)
         compare(f.tableAnalsys.maxCol1, 240)
         // The reset lets it narrow to the widest cell shown now.
         find("mainAppWD").resetSizeDataTables()
