@@ -74,7 +74,8 @@ target_compile_definitions(scene_runner PRIVATE BRIXEL_SCENE_TEST_DIR="${CMAKE_C
 set_target_properties(scene_runner PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/scene)
 add_custom_command(TARGET scene_runner POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/dataSensor.json $<TARGET_FILE_DIR:scene_runner>/dataSensor.json
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/factory.ini $<TARGET_FILE_DIR:scene_runner>/factory.ini)
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/factory.ini $<TARGET_FILE_DIR:scene_runner>/factory.ini
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/contact.json $<TARGET_FILE_DIR:scene_runner>/contact.json)
 if(TARGET brixel-sim)
   add_dependencies(scene_runner brixel-sim)
 endif()
