@@ -69,7 +69,7 @@ endif()
 find_package(Qt5 5.15 REQUIRED COMPONENTS QuickTest)
 file(GLOB BRIXEL_SCENE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/qml/tst_*.qml)
 add_executable(scene_runner ${CMAKE_CURRENT_SOURCE_DIR}/qml/scenerunner.cpp)
-target_link_libraries(scene_runner PRIVATE brixelcore Qt5::QuickTest)
+target_link_libraries(scene_runner PRIVATE brixelcore Qt5::QuickTest Qt5::Test)
 target_compile_definitions(scene_runner PRIVATE BRIXEL_SCENE_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/qml")
 set_target_properties(scene_runner PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/scene)
 add_custom_command(TARGET scene_runner POST_BUILD
