@@ -86,3 +86,9 @@ foreach(src ${BRIXEL_SCENE_TESTS})
   set_tests_properties(scene_${name} PROPERTIES LABELS scene TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;BRIXEL_SIMULATOR=$<TARGET_FILE:brixel-sim>")
 endforeach()
+
+# The real program once on a virtual X display: its main window appears and
+# no QML warning reaches standard error.
+add_test(NAME program_under_xvfb
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/program_under_xvfb.sh $<TARGET_FILE:brixel-sensor>)
+set_tests_properties(program_under_xvfb PROPERTIES LABELS scene TIMEOUT 180)
