@@ -603,10 +603,11 @@ ApplicationWindow {
                     height: 400
                     clip: true
                     keyNavigationEnabled: true
-                    model: listSensor.text === "" ? modelSensor : proxyModel
+                    // Rows (and their pictures) are made only while the popup shows.
+                    model: !popupSensor.visible ? null : listSensor.text === "" ? modelSensor : proxyModel
                     ScrollBar.vertical: ScrollBar { id: scrollVertical; objectName: "scrollVertical" }
                     ScrollBar.horizontal: ScrollBar { id: scrollHorizontal; objectName: "scrollHorizontal" }
-                    layer.enabled: true
+                    layer.enabled: popupSensor.visible // the shadow is made when first needed
                     layer.effect: DropShadow {
                         horizontalOffset: 0
                         verticalOffset: 0
