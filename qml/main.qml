@@ -831,7 +831,7 @@ ApplicationWindow {
                 anchors.left: statusDot.right
                 anchors.leftMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
-                textFormat: Text.RichText
+                textFormat: Text.StyledText
                 font.pixelSize: fontSize14
                 color: colorText
                 text: "<i>Device is disconnected</i>"
