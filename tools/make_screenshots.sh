@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of the main window (dark and light theme) from
 # the real program under Xvfb: builds brixel-scene-shot and writes
-# docs/img/main-window-dark.png and docs/img/main-window-light.png.
+# docs/img/main-window-dark.png, -light.png and -search.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

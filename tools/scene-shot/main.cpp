@@ -1,6 +1,7 @@
 // brixel-scene-shot: starts the program's real scene and saves pictures of
 // the main window, first in the dark theme (the start-up theme), then in the
-// light one, as <dir>/main-window-dark.png and <dir>/main-window-light.png.
+// light one, then with a search typed into the sensor field, as
+// <dir>/main-window-dark.png, -light.png and -search.png.
 // The light theme is reached as a loaded configuration reaches it: through
 // the controller's interface update. Used by tools/make_screenshots.sh.
 #include "appenum.h"
@@ -30,7 +31,7 @@ void grabNextFrame(QQuickWindow *window, const QString &path, const std::functio
             return;
         *done = true;
         // Let the frame settle (text layout, pictures) before the grab.
-        QTimer::singleShot(500, window, [=] {
+        QTimer::singleShot(1500, window, [=] {
             const bool saved = window->grabWindow().save(path);
             std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
             std::fflush(stdout);
@@ -57,8 +58,13 @@ int main(int argc, char *argv[])
         QDir().mkpath(dir);
         grabNextFrame(window, dir + QStringLiteral("/main-window-dark.png"), [=] {
             emit controller->updateInterfaceMainApp(AppEnum::MAIN_APP_THEME, int(TableData::THEME_LIGHT));
-            grabNextFrame(window, dir + QStringLiteral("/main-window-light.png"),
-                          [] { QCoreApplication::exit(0); });
+            grabNextFrame(window, dir + QStringLiteral("/main-window-light.png"), [=] {
+                // A search as typed into the field.
+                if (QObject *field = root->findChild<QObject *>(QStringLiteral("listSensor")))
+                    field->setProperty("text", QStringLiteral("485"));
+                grabNextFrame(window, dir + QStringLiteral("/main-window-search.png"),
+                              [] { QCoreApplication::exit(0); });
+            });
         });
     });
 }
