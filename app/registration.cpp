@@ -2,6 +2,7 @@
 
 #include "appenum.h"
 #include "chartfeeder.h"
+#include "contactinfo.h"
 #include "mainwindow.h"
 #include "modbusu.h"
 #include "records.h"
@@ -62,4 +63,5 @@ void registerQmlTypes()
     qmlRegisterType<TableData>("my_tabledata", 1, 0, "TableData");
     qmlRegisterType<TableModbus>("my_tableModbus", 1, 0, "TableModbus");
     qmlRegisterType<ChartFeeder>("my_chartFeeder", 1, 0, "ChartFeeder");
+    qmlRegisterType<ContactInfo>("myContactInfo", 1, 0, "ContactInfo");
 }

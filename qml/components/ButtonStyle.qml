@@ -13,6 +13,8 @@ Button {
 
     font.pixelSize: fontSize14
     font.capitalization: Font.MixedCase
+    leftPadding: 4
+    rightPadding: 4
     Material.foreground: busy ? colorTextButtonPressed : colorTextButton
     Material.background: busy ? colorButtonPressed : colorButton
     Accessible.name: text

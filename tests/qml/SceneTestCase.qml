@@ -17,6 +17,10 @@ import QtTest 1.15
 //         }
 //     }
 //
+// The offscreen platform's screen is 800 x 600 pixels: mouse events beyond
+// it (the main window is 1172 wide) are lost, so a control at the right of
+// the main window is pressed with its clicked() signal instead.
+//
 // A test file that needs its own initTestCase()/cleanup() calls loadScene()/
 // verifyNoWarnings() from them.
 TestCase {
@@ -35,6 +39,9 @@ TestCase {
         verify(scene !== null, "main.qml gives no root object")
         mainWD = find("mainWD")
         verify(mainWD !== null)
+        // The main window is shown once its host window is: wait for it.
+        const mainAppWD = find("mainAppWD")
+        tryVerify(() => mainAppWD.visible, 10000, "the main window is shown")
     }
 
     function unloadScene() {

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -22,6 +23,7 @@
 #include <QQuickWindow>
 #include <QStringList>
 #include <QtQuickTest>
+#include <QtTest>
 #include <cstdio>
 
 namespace {
@@ -69,6 +71,42 @@ public:
             }
         }
         return nullptr;
+    }
+
+    // An instance of the scene component at url (e.g. "qrc:/components/
+    // ButtonStyle.qml") created in the scene's own context, so that it reads
+    // the palette, the flags and the ids as the scene's files do; placed in
+    // parentItem. nullptr (and the reason on stderr) when the
+    // component cannot be created.
+    Q_INVOKABLE QObject *createInScene(const QUrl &url, QObject *sceneRoot, QQuickItem *parentItem,
+                                       const QVariantMap &properties = {}) const
+    {
+        QQmlContext *context = qmlContext(sceneRoot);
+        if (!context || !parentItem)
+            return nullptr;
+        QQmlComponent component(context->engine(), url);
+        QObject *object = component.beginCreate(context);
+        if (!object) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return nullptr;
+        }
+        object->setParent(parentItem);
+        if (auto *item = qobject_cast<QQuickItem *>(object))
+            item->setParentItem(parentItem);
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+            object->setProperty(it.key().toUtf8().constData(), it.value());
+        component.completeCreate();
+        // The test may destroy() it; until then parentItem keeps it alive.
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
+        return object;
+    }
+
+    // A key click delivered to a window of the scene (TestCase.keyClick()
+    // only reaches the test's own window).
+    Q_INVOKABLE void keyClick(QObject *window, int key, int modifiers = Qt::NoModifier) const
+    {
+        if (auto *target = qobject_cast<QWindow *>(window))
+            QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     }
 
     // The QML warnings recorded since the last call (and forgets them).
