@@ -137,6 +137,7 @@ int main(int argc, char *argv[])
         const qint64 rssAfter = residentBytes();
 
         std::vector<double> samples;
+        std::vector<double> redraws; // the feeder's share: the views handed to the 7 series
         for (int i = 0; i < kSamples; ++i) {
             const QDateTime t = start.addSecs(filled++);
             QElapsedTimer timer;
@@ -145,6 +146,10 @@ int main(int argc, char *argv[])
                 QMetaObject::invokeMethod(mainWD, "dataAnalysChart", Q_ARG(int, kLineTypes[s]), Q_ARG(QDateTime, t),
                                           Q_ARG(double, 20.0 + s * 10 + i % 5), Q_ARG(QString, QStringLiteral("%")),
                                           Q_ARG(int, 0));
+            QElapsedTimer redraw;
+            redraw.start();
+            feeder->refresh();
+            redraws.push_back(redraw.nsecsElapsed() / 1e6);
             if (!waitForFrame(window, 10000)) {
                 std::fprintf(stderr, "no frame within 10 s\n");
                 return 1;
@@ -154,10 +159,11 @@ int main(int argc, char *argv[])
         const double med = median(samples);
         medians.push_back(med);
         const qint64 kept = feeder->keptPoints();
-        std::printf("  %7d points: median %.2f ms (min %.2f, max %.2f), store %.1f bytes/point, resident %.1f bytes/point\n",
+        std::printf("  %7d points: median %.2f ms (min %.2f, max %.2f; of which the feeder's redraw %.2f ms), "
+                    "store %.1f bytes/point, resident %.1f bytes/point\n",
                     size, med, *std::min_element(samples.begin(), samples.end()),
-                    *std::max_element(samples.begin(), samples.end()), double(feeder->keptBytes()) / kept,
-                    double(rssAfter - rssBefore) / kept);
+                    *std::max_element(samples.begin(), samples.end()), median(redraws),
+                    double(feeder->keptBytes()) / kept, double(rssAfter - rssBefore) / kept);
     }
     const double ratio = medians.back() / medians.front();
     const double residentPerPoint = double(residentBytes() - rssBefore) / feeder->keptPoints();

@@ -9,8 +9,8 @@
 
 // The kept points of one chart series: time (ms since the epoch) and value,
 // 16 bytes a point in fixed-size chunks (no growth slack beyond one chunk),
-// plus a min/max summary per block of 64, 64^2, ... points so that the
-// extremes of any index range are found in a few hundred steps whatever the
+// plus a min/max summary per block of 8, 8^2, ... points so that the
+// extremes of any index range are found in a few dozen steps whatever the
 // history's length.
 class PointStore
 {
@@ -50,8 +50,8 @@ private:
     };
     static constexpr int kChunkBits = 12;
     static constexpr qsizetype kChunk = qsizetype(1) << kChunkBits;
-    static constexpr int kBlockBits = 6;
-    static constexpr int kLevels = 4;
+    static constexpr int kBlockBits = 3;
+    static constexpr int kLevels = 8;
 
     const Point &at(qsizetype i) const { return chunks_[std::size_t(i >> kChunkBits)][i & (kChunk - 1)]; }
     void extremes(qsizetype from, qsizetype to, qsizetype &iMin, qsizetype &iMax) const;
