@@ -377,6 +377,39 @@ SceneTestCase {
         verify(!read.busy)
     }
 
+    // A number typed into a register cell reaches the model once the spin
+    // box commits it.
+    function test_registerCellTypedValueReachesTheModel() {
+        const window = find("modbusWD")
+        const table = within("modbusWD", "registerTable")
+        const model = within("modbusWD", "tableModbus")
+        within("modbusWD", "funcCode").combobox1.currentIndex = 3
+        within("modbusWD", "numberValues").spinBox1.value = 2
+        window.show()
+        tryCompare(window, "visible", true)
+        let spin = null
+        tryVerify(() => {
+            const cells = table.contentItem.children
+            for (let i = 0; i < cells.length; ++i) {
+                const candidate = sceneSupport.find(cells[i], "cellSpin")
+                if (candidate && candidate.visible && cells[i].enabled)
+                    spin = candidate
+            }
+            return spin !== null
+        }, 5000, "a register cell with a spin box")
+        spin.commitPause = 20
+        spin.textUpdate = "1234"
+        tryCompare(spin, "value", 1234)
+        const valueSpinRole = 264
+        let found = false
+        for (let row = 1; row <= 2; ++row)
+            found = found || model.data(model.index(row, 1), valueSpinRole) === 1234
+        verify(found)
+        within("modbusWD", "funcCode").combobox1.currentIndex = 0
+        within("modbusWD", "numberValues").spinBox1.value = 1
+        window.hide()
+    }
+
     function test_modbusMenuEntryShowsTheWindow() {
         find("actionModbus").trigger()
         tryCompare(find("modbusWD"), "visible", true)
