@@ -166,6 +166,7 @@ private slots:
     void init();
     void cleanup();
 
+    void portListFollowsTheWatcher();
     void connectReadsOnceOrCyclically_data();
     void connectReadsOnceOrCyclically();
     void unplugWhileConnected();
@@ -247,6 +248,40 @@ void TestSceneConnect::connectThroughScene(bool cyclic)
     PropertyHistory status(scene_->find(QStringLiteral("stateConnectDevice")), "statusText");
     click(scene_->inSettings(QStringLiteral("buttonConnect")));
     QTRY_VERIFY_WITH_TIMEOUT(status.values.contains(QStringLiteral("<i>Device is connected</i>")), 10000);
+}
+
+// Both port combos take each new list; the chosen port stays while it is
+// listed, the first entry is taken when it vanishes, and a failed
+// enumeration leaves no port.
+void TestSceneConnect::portListFollowsTheWatcher()
+{
+    ports_.set({"ttyA", "ttyB"});
+    scene_.reset(new Scene);
+    QVERIFY(scene_->loaded());
+    QObject *mainWD = scene_->mainWD();
+    QObject *combo = scene_->find(QStringLiteral("combobox1"), scene_->inSettings(QStringLiteral("portCOMWD")));
+    QObject *window = scene_->find(QStringLiteral("connectOptionsWindow"));
+    QObject *windowCombo = scene_->find(QStringLiteral("combobox1"), scene_->find(QStringLiteral("portCOMWD2"), window));
+    QTRY_COMPARE_WITH_TIMEOUT(mainWD->property("portname").toString(), QStringLiteral("/dev/ttyA"), 10000);
+    QCOMPARE(windowCombo->property("count").toInt(), 2);
+
+    combo->setProperty("currentIndex", 1);
+    QCOMPARE(mainWD->property("portname").toString(), QStringLiteral("/dev/ttyB"));
+    QCOMPARE(windowCombo->property("currentIndex").toInt(), 1);
+
+    ports_.set({"ttyC", "ttyB"});
+    QTRY_COMPARE_WITH_TIMEOUT(combo->property("count").toInt(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(windowCombo->property("currentText").toString(), QStringLiteral("ttyB"), 10000);
+    QCOMPARE(mainWD->property("portname").toString(), QStringLiteral("/dev/ttyB"));
+
+    ports_.set({"ttyD", "ttyE", "ttyF"});
+    QTRY_COMPARE_WITH_TIMEOUT(mainWD->property("portname").toString(), QStringLiteral("/dev/ttyD"), 10000);
+    QCOMPARE(combo->property("currentText").toString(), QStringLiteral("ttyD"));
+    QCOMPARE(windowCombo->property("currentText").toString(), QStringLiteral("ttyD"));
+
+    ports_.set({});
+    QTRY_COMPARE_WITH_TIMEOUT(combo->property("currentText").toString(), QStringLiteral("No Port !"), 10000);
+    QCOMPARE(mainWD->property("portname").toString(), QString());
 }
 
 void TestSceneConnect::connectReadsOnceOrCyclically_data()
