@@ -505,6 +505,12 @@ ApplicationWindow {
                             dialogPass.show()
                     }
                 }
+                Action {
+                    id: actionModbus
+                    objectName: "actionModbus"
+                    text: "Modbus"
+                    onTriggered: modbusWD.show()
+                }
             }
             MenuStyle {
                 id: menuView

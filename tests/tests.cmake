@@ -93,6 +93,11 @@ add_test(NAME program_under_xvfb
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/program_under_xvfb.sh $<TARGET_FILE:brixel-sensor>)
 set_tests_properties(program_under_xvfb PROPERTIES LABELS scene TIMEOUT 180)
 
+# tst_sceneconnect: the real scene against brixel-sim.
+if(TARGET tst_sceneconnect)
+  set_tests_properties(tst_sceneconnect PROPERTIES LABELS "scene")
+endif()
+
 # tst_scenereadings: the scene's data screens end to end against brixel-sim.
 if(TARGET tst_scenereadings)
   set_tests_properties(tst_scenereadings PROPERTIES LABELS "scene")

@@ -47,20 +47,26 @@ Window {
         onTriggered: dialogScanID.close()
     }
 
+    // Drawn beside the panel rather than as its layer, so that the panel
+    // still shows where shader effects are not drawn (software renderer).
+    DropShadow {
+        id: panelShadow
+        objectName: "panelShadow"
+        anchors.fill: panel
+        source: panel
+        horizontalOffset: 1
+        verticalOffset: 1
+        radius: 8
+        samples: 17
+        color: "#aa000000"
+    }
+
     Rectangle {
         id: panel
         objectName: "panel"
         anchors.fill: parent
         anchors.margins: 5
         color: colorDialogScan
-        layer.enabled: true
-        layer.effect: DropShadow {
-            horizontalOffset: 1
-            verticalOffset: 1
-            radius: 8
-            samples: 17
-            color: "#aa000000"
-        }
 
         Text {
             id: infoLine

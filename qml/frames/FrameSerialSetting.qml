@@ -44,11 +44,17 @@ GroupBoxStyle {
     }
     function setSlaveId(id) { deviceAdd.spinBox1.value = id }
     function setScanRate(ms) { timerSendDataWD.value = ms }
-    function setScanRateChecked(checked) { timerCheckbox.checked = checked }
+    // The controller is written even when the box already shows the value,
+    // so both always agree afterwards.
+    function setScanRateChecked(checked) {
+        timerCheckbox.checked = checked
+        mainWD.timerBox = checked
+    }
     function setMoreDevicesChecked(checked) {
         var locked = moreDevicesLocked
         moreDevicesLocked = false
         chooseMultiDevice.checked = checked
+        mainWD.checkBoxMoreDevice = checked
         moreDevicesLocked = locked
     }
     function unlockMoreDevices() {

@@ -81,7 +81,12 @@ TableView {
                 from: 0
                 to: 65535
                 value: model.valueSpin !== undefined ? Number(model.valueSpin) : 0
-                onValueModified: model.valueSpin = value
+                // Typed numbers are committed by the spin box itself (not a
+                // user modification), so every change is written back.
+                onValueChanged: {
+                    if (visible && Number(model.valueSpin) !== value)
+                        model.valueSpin = value
+                }
             }
         }
     }
