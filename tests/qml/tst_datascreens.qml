@@ -257,6 +257,8 @@ SceneTestCase {
         compare(screen.width, 712)
         compare(screen.height, 425)
         verify(screen.visible)
+        // A child of the host: closing the main window ends the program with it.
+        verify(screen.transientParent === scene)
     }
 
     function test_deviceScreenChartFollowsTheSensor() {
