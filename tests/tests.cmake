@@ -69,5 +69,7 @@ if(TARGET tst_sessionlog)
   add_executable(sessionlog_child sessionlog_child.cpp)
   target_link_libraries(sessionlog_child PRIVATE brixelcore)
   add_dependencies(tst_sessionlog sessionlog_child)
+  # The log is written on the worker's thread and synced on one of its own.
+  brixel_add_sanitized_rerun(tst_sessionlog worker)
   target_compile_definitions(tst_sessionlog PRIVATE BRIXEL_SESSIONLOG_CHILD="$<TARGET_FILE:sessionlog_child>")
 endif()
