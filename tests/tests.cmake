@@ -63,3 +63,13 @@ if(TARGET tst_mainwindowbus)
   set_tests_properties(tst_mainwindowbus PROPERTIES LABELS "controller")
   brixel_add_sanitized_rerun(tst_mainwindowbus controller)
 endif()
+
+# tst_sessionlog: kills a child that reads with the session log on.
+if(TARGET tst_sessionlog)
+  add_executable(sessionlog_child sessionlog_child.cpp)
+  target_link_libraries(sessionlog_child PRIVATE brixelcore)
+  add_dependencies(tst_sessionlog sessionlog_child)
+  # The log is written on the worker's thread and synced on one of its own.
+  brixel_add_sanitized_rerun(tst_sessionlog worker)
+  target_compile_definitions(tst_sessionlog PRIVATE BRIXEL_SESSIONLOG_CHILD="$<TARGET_FILE:sessionlog_child>")
+endif()
