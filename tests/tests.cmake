@@ -92,3 +92,12 @@ endforeach()
 add_test(NAME program_under_xvfb
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/program_under_xvfb.sh $<TARGET_FILE:brixel-sensor>)
 set_tests_properties(program_under_xvfb PROPERTIES LABELS scene TIMEOUT 180)
+
+# qmllint over every QML file of the scene and of the scene tests.
+find_program(BRIXEL_QMLLINT NAMES qmllint PATHS /usr/lib/qt5/bin /usr/lib/x86_64-linux-gnu/qt5/bin)
+if(BRIXEL_QMLLINT)
+  file(GLOB BRIXEL_LINTED_QML CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/qml/*.qml ${CMAKE_SOURCE_DIR}/qml/*/*.qml ${CMAKE_CURRENT_SOURCE_DIR}/qml/*.qml)
+  add_test(NAME qmllint COMMAND ${BRIXEL_QMLLINT} ${BRIXEL_LINTED_QML})
+  set_tests_properties(qmllint PROPERTIES LABELS scene)
+endif()
