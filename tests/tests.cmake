@@ -87,12 +87,6 @@ foreach(src ${BRIXEL_SCENE_TESTS})
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;BRIXEL_SIMULATOR=$<TARGET_FILE:brixel-sim>")
 endforeach()
 
-# The real program once on a virtual X display: its main window appears and
-# no QML warning reaches standard error.
-add_test(NAME program_under_xvfb
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/program_under_xvfb.sh $<TARGET_FILE:brixel-sensor>)
-set_tests_properties(program_under_xvfb PROPERTIES LABELS scene TIMEOUT 180)
-
 # qmllint over every QML file of the scene and of the scene tests.
 find_program(BRIXEL_QMLLINT NAMES qmllint PATHS /usr/lib/qt5/bin /usr/lib/x86_64-linux-gnu/qt5/bin)
 if(BRIXEL_QMLLINT)
@@ -101,3 +95,9 @@ if(BRIXEL_QMLLINT)
   add_test(NAME qmllint COMMAND ${BRIXEL_QMLLINT} ${BRIXEL_LINTED_QML})
   set_tests_properties(qmllint PROPERTIES LABELS scene)
 endif()
+
+# The real program once on a virtual X display: its main window appears and
+# no QML warning reaches standard error.
+add_test(NAME program_under_xvfb
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/program_under_xvfb.sh $<TARGET_FILE:brixel-sensor>)
+set_tests_properties(program_under_xvfb PROPERTIES LABELS scene TIMEOUT 180)
