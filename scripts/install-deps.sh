@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config git
-  qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtquickcontrols2-5-dev
+  qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtdeclarative5-dev-tools qtquickcontrols2-5-dev
   libqt5serialport5-dev libqt5serialbus5-dev libqt5charts5-dev
   qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2
   qml-module-qtquick-layouts qml-module-qtquick-dialogs qml-module-qtquick-templates2
@@ -13,7 +13,7 @@ PACKAGES=(
   qml-module-qttest qml-module-qt-labs-settings qml-module-qtquick-controls
   libxlsxwriter-dev zlib1g-dev libmodbus-dev mbpoll
   python3 python3-openpyxl python3-xlsxwriter
-  xvfb xauth libgl1-mesa-dri clang libclang-rt-14-dev
+  xvfb xauth x11-utils libgl1-mesa-dri clang libclang-rt-14-dev
 )
 
 missing=()

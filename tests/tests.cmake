@@ -73,3 +73,42 @@ if(TARGET tst_sessionlog)
   brixel_add_sanitized_rerun(tst_sessionlog worker)
   target_compile_definitions(tst_sessionlog PRIVATE BRIXEL_SESSIONLOG_CHILD="$<TARGET_FILE:sessionlog_child>")
 endif()
+
+# Scene tests: every tests/qml/tst_<name>.qml is the CTest test scene_<name>,
+# run by one Qt Quick Test runner that sets the scene up as the program does.
+find_package(Qt5 5.15 REQUIRED COMPONENTS QuickTest)
+file(GLOB BRIXEL_SCENE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/qml/tst_*.qml)
+add_executable(scene_runner ${CMAKE_CURRENT_SOURCE_DIR}/qml/scenerunner.cpp)
+target_link_libraries(scene_runner PRIVATE brixelcore Qt5::QuickTest Qt5::Test)
+target_compile_definitions(scene_runner PRIVATE BRIXEL_SCENE_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/qml")
+set_target_properties(scene_runner PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/scene)
+add_custom_command(TARGET scene_runner POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/dataSensor.json $<TARGET_FILE_DIR:scene_runner>/dataSensor.json
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/factory.ini $<TARGET_FILE_DIR:scene_runner>/factory.ini
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/contact.json $<TARGET_FILE_DIR:scene_runner>/contact.json)
+if(TARGET brixel-sim)
+  add_dependencies(scene_runner brixel-sim)
+endif()
+foreach(src ${BRIXEL_SCENE_TESTS})
+  get_filename_component(name ${src} NAME_WE)
+  string(REGEX REPLACE "^tst_" "" name ${name})
+  add_test(NAME scene_${name} COMMAND scene_runner -input ${src})
+  set_tests_properties(scene_${name} PROPERTIES LABELS scene TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;BRIXEL_SIMULATOR=$<TARGET_FILE:brixel-sim>;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/scene/data_${name}")
+endforeach()
+
+# qmllint over every QML file of the scene and of the scene tests.
+find_program(BRIXEL_QMLLINT NAMES qmllint PATHS /usr/lib/qt5/bin /usr/lib/x86_64-linux-gnu/qt5/bin)
+if(BRIXEL_QMLLINT)
+  file(GLOB BRIXEL_LINTED_QML CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/qml/*.qml ${CMAKE_SOURCE_DIR}/qml/*/*.qml ${CMAKE_CURRENT_SOURCE_DIR}/qml/*.qml)
+  add_test(NAME qmllint COMMAND ${BRIXEL_QMLLINT} ${BRIXEL_LINTED_QML})
+  set_tests_properties(qmllint PROPERTIES LABELS scene)
+endif()
+
+# The real program once on a virtual X display: its main window appears and
+# no QML warning reaches standard error.
+add_test(NAME program_under_xvfb
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/program_under_xvfb.sh $<TARGET_FILE:brixel-sensor>)
+set_tests_properties(program_under_xvfb PROPERTIES LABELS scene TIMEOUT 180
+  ENVIRONMENT "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/program_under_xvfb_data")
