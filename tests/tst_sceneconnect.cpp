@@ -185,6 +185,7 @@ private:
 
     QTemporaryDir dir_;
     QString link_;
+    int tests_ = 0;
     SimulatorProcess sim_;
     ControllerSupport::PortList ports_;
     QScopedPointer<Scene> scene_;
@@ -198,11 +199,13 @@ void TestSceneConnect::initTestCase()
     initSceneResources();
     registerQmlTypes();
     QVERIFY(dir_.isValid());
-    link_ = dir_.filePath(QStringLiteral("ttyBRIXEL"));
 }
 
+// A link of its own for every test: a simulator that is slow to go away
+// cannot take the next one's link with it.
 void TestSceneConnect::init()
 {
+    link_ = dir_.filePath(QStringLiteral("ttyBRIXEL%1").arg(++tests_));
     ports_.set({link_});
 }
 

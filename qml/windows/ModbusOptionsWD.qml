@@ -41,7 +41,7 @@ Window {
     function applyStartAddress(text) {
         var address = /^\s*\d+\s*$/.test(text) ? parseInt(text, 10) : -1
         if (address < 0 || address > 9998) {
-            mainWD.debugConsole(logWarning("Error Start Address") + "<br>", 0)
+            mainWD.debugConsole(logWarning("Error Start Address") + "\n", 0)
             return
         }
         numberValues.spinBox1.to = Math.min(100, 9999 - address)
