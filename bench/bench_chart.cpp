@@ -3,8 +3,11 @@
 // chart with 7 series, filled to 10,000, 60,000 and 600,000 kept points. Each
 // sample is one reading of all 7 values through the controller's
 // dataAnalysChart signal, timed from the first append to the window's next
-// frameSwapped. Also prints the resident memory per kept point.
+// frameSwapped. Also prints the resident memory per kept point, of the
+// chart's store alone and together with the export history that the worker
+// keeps of the same readings.
 #include "chartfeeder.h"
+#include "historystore.h"
 #include "registration.h"
 #include "sensoru.h"
 
@@ -30,6 +33,7 @@ constexpr int kSeries = 7;
 constexpr int kSamples = 31;
 constexpr double kTargetRatio = 1.5;
 constexpr double kTargetBytesPerPoint = 32.0;
+constexpr double kTargetBytesWithHistory = 64.0;
 const int kLineTypes[kSeries] = {SensorU::LINE_TEMP,   SensorU::LINE_HUMI,    SensorU::LINE_CO2, SensorU::LINE_NITO,
                                  SensorU::LINE_PHOTPHO, SensorU::LINE_KALI, SensorU::LINE_WIND};
 
@@ -122,6 +126,13 @@ int main(int argc, char *argv[])
     axisTime->setProperty("min", start);
     const qint64 rssBefore = residentBytes();
     int filled = 0; // readings per series so far
+    // The export history of the same readings, filled after the chart's
+    // store so that the two figures can be told apart.
+    HistoryStore history;
+    QStringList descriptions;
+    for (int s = 0; s < kSeries; ++s)
+        descriptions << ChartFeeder::seriesName(s);
+    const QString unit = QStringLiteral("%");
     std::vector<double> medians;
 
     std::printf("Chart reading to frame (7 series, decimated view of the whole history)\n");
@@ -166,10 +177,20 @@ int main(int argc, char *argv[])
                     double(feeder->keptBytes()) / kept, double(rssAfter - rssBefore) / kept);
     }
     const double ratio = medians.back() / medians.front();
-    const double residentPerPoint = double(residentBytes() - rssBefore) / feeder->keptPoints();
+    const qint64 rssChart = residentBytes();
+    const double residentPerPoint = double(rssChart - rssBefore) / feeder->keptPoints();
+    for (int i = 0; i < filled; ++i) {
+        const qint64 t = start.addSecs(i).toMSecsSinceEpoch();
+        for (int s = 0; s < kSeries; ++s)
+            history.append(descriptions.at(s), unit, s, t, 20.0 + s * 10 + (i % 97) / 10.0);
+    }
+    const double withHistory = double(residentBytes() - rssBefore) / feeder->keptPoints();
     std::printf("ratio 600k/10k: %.2f (target <= %.1f): %s\n", ratio, kTargetRatio,
                 ratio <= kTargetRatio ? "met" : "NOT met");
     std::printf("resident memory per kept point: %.1f bytes (target <= %.0f): %s\n", residentPerPoint,
                 kTargetBytesPerPoint, residentPerPoint <= kTargetBytesPerPoint ? "met" : "NOT met");
+    std::printf("resident memory per kept point with the export history (%lld readings): %.1f bytes (target <= %.0f): %s\n",
+                history.readingCount(), withHistory, kTargetBytesWithHistory,
+                withHistory <= kTargetBytesWithHistory ? "met" : "NOT met");
     return 0;
 }

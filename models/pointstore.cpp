@@ -18,14 +18,18 @@ bool PointStore::append(qint64 timeMs, double value)
         const std::size_t block = std::size_t(index >> (kBlockBits * (level + 1)));
         std::vector<Extremes> &summaries = levels_[level];
         if (block == summaries.size()) {
-            summaries.push_back({quint32(index), quint32(index)});
+            summaries.push_back({value, value, quint32(index), quint32(index)});
             continue;
         }
         Extremes &e = summaries[block];
-        if (value < this->value(e.iMin))
+        if (value < e.min) {
+            e.min = value;
             e.iMin = quint32(index);
-        if (value > this->value(e.iMax))
+        }
+        if (value > e.max) {
+            e.max = value;
             e.iMax = quint32(index);
+        }
     }
     return true;
 }
@@ -72,6 +76,8 @@ qsizetype PointStore::upperBound(qint64 timeMs) const
 void PointStore::extremes(qsizetype from, qsizetype to, qsizetype &iMin, qsizetype &iMax) const
 {
     iMin = iMax = from;
+    double lo = value(from);
+    double hi = lo;
     qsizetype i = from;
     while (i < to) {
         // The largest whole summary block that starts here and ends in range.
@@ -82,20 +88,29 @@ void PointStore::extremes(qsizetype from, qsizetype to, qsizetype &iMin, qsizety
             if ((i & (span - 1)) == 0 && i + span <= to)
                 break;
         }
-        qsizetype candMin = i;
-        qsizetype candMax = i;
         if (level >= 0) {
             const Extremes &e = levels_[level][std::size_t(i >> (kBlockBits * (level + 1)))];
-            candMin = e.iMin;
-            candMax = e.iMax;
+            if (e.min < lo) {
+                lo = e.min;
+                iMin = e.iMin;
+            }
+            if (e.max > hi) {
+                hi = e.max;
+                iMax = e.iMax;
+            }
             i += span;
         } else {
+            const double v = value(i);
+            if (v < lo) {
+                lo = v;
+                iMin = i;
+            }
+            if (v > hi) {
+                hi = v;
+                iMax = i;
+            }
             ++i;
         }
-        if (value(candMin) < value(iMin))
-            iMin = candMin;
-        if (value(candMax) > value(iMax))
-            iMax = candMax;
     }
 }
 

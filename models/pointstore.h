@@ -9,9 +9,9 @@
 
 // The kept points of one chart series: time (ms since the epoch) and value,
 // 16 bytes a point in fixed-size chunks (no growth slack beyond one chunk),
-// plus a min/max summary per block of 8, 8^2, ... points so that the
-// extremes of any index range are found in a few dozen steps whatever the
-// history's length.
+// plus a min/max summary (about 3.5 bytes a point) per block of 8, 8^2, ...
+// points so that the extremes of any index range are found in a few dozen
+// steps whatever the history's length.
 class PointStore
 {
 public:
@@ -44,7 +44,11 @@ private:
         qint64 time;
         double value;
     };
+    // The values are kept beside their indices: a column's search then reads
+    // the summaries alone instead of jumping around the points.
     struct Extremes {
+        double min;
+        double max;
         quint32 iMin;
         quint32 iMax;
     };

@@ -147,8 +147,9 @@ void TestChartFeeder::storeIsCompact()
     PointStore store;
     fill(store, 600000);
     const double perPoint = double(store.bytes()) / store.size();
-    // 16 bytes a point, the block summaries about one more.
-    QVERIFY2(perPoint <= 19.0, qPrintable(QString::number(perPoint)));
+    // 16 bytes a point, the block summaries about three and a half more, and
+    // the summaries' growth room at most as much again.
+    QVERIFY2(perPoint <= 23.0, qPrintable(QString::number(perPoint)));
 }
 
 void TestChartFeeder::feederDrawsDecimatedViewOfTheAxisRange()
