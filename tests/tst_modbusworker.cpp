@@ -186,7 +186,7 @@ void TestModbusWorker::connectToMissingPort()
     rig.sensor->connectDevice(rig.md);
     QVERIFY(waitFor(*rig.checkConnect, [](const QList<QVariant> &a) { return !a.at(0).toBool(); }));
     QVERIFY(waitFor(*rig.console, text(QStringLiteral("USB unplugin"))));
-    rig.console->wait(300);
+    QVERIFY(!anotherArrives(*rig.console, text(QStringLiteral("USB unplugin")), 1000));
     QCOMPARE(countMatching(*rig.console, text(QStringLiteral("USB unplugin"))), 1);
     QCOMPARE(rig.console->first().at(0).toString(), ConsoleText::errorForm(QStringLiteral("USB unplugin")));
     QCOMPARE(rig.sensor->getState(), SensorU::DISCONNECT);
@@ -620,7 +620,7 @@ void TestModbusWorker::unplugDuringCycle()
     QVERIFY(rig.sim.command(QStringLiteral("unplug")));
     QVERIFY(waitFor(*rig.checkConnect, [](const QList<QVariant> &a) { return !a.at(0).toBool(); }));
     QVERIFY(waitFor(*rig.finishWork, work(SensorU::READINFO)));
-    rig.console->wait(1000); // any repeat would arrive by now
+    QVERIFY(!anotherArrives(*rig.console, text(QStringLiteral("USB unplugin")), 1000));
     QCOMPARE(countMatching(*rig.console, text(QStringLiteral("USB unplugin"))), 1);
     QCOMPARE(rig.checkConnect->size(), 1);
     QCOMPARE(rig.sensor->getState(), SensorU::DISCONNECT);
