@@ -3,6 +3,7 @@
 #include "catalogue.h"
 #include "records.h"
 #include "registerdecode.h"
+#include "sensoru.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -137,7 +138,7 @@ private:
     QVariantList screenList_;
 
     // Progress of the work in hand.
-    int currentWork_ = 9;
+    int currentWork_ = SensorU::UNKNOWN;
     int workError_ = 0;
     int currentSlaveId_ = 0;
     int currentScreenId_ = 0;
