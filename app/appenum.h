@@ -29,7 +29,7 @@ public:
         RESET_SIZE_TABLE_DATA = 16,
         UNKNOW = 17,
         // A settings-store entry too, newer than those above.
-        MAIN_APP_SESSION_LOG = 18
+        MAIN_APP_SESSION_LOG = 22
     };
     Q_ENUM(TypeUpdateInterface)
 

@@ -19,8 +19,13 @@ static void initSceneResources()
 int runApplication(int &argc, char **argv, const QUrl &mainUrl,
                    const std::function<void(QQmlApplicationEngine &)> &afterLoad)
 {
-    // The scene's console.log output is noise for a field engineer.
-    qputenv("QT_LOGGING_RULES", "qml=false");
+    // The scene's console.log output is noise for a field engineer. The rule
+    // is added after the user's own, so that qt.modbus* logging can still be
+    // switched on in the field.
+    QByteArray rules = qgetenv("QT_LOGGING_RULES");
+    if (!rules.isEmpty())
+        rules += ';';
+    qputenv("QT_LOGGING_RULES", rules + "qml=false");
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QQuickStyle::setStyle(QStringLiteral("Material"));
 

@@ -9,6 +9,7 @@
 #include "factorypassword.h"
 #include "filedialogs.h"
 #include "humiu.h"
+#include "settingrules.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -82,6 +83,17 @@ void MainWindow::recordSetting(const QString &key, int id, const QVariant &value
     ConfigStore::instance().setValue(key, id, value);
 }
 
+// A value outside its setting's range is refused with a warning that names
+// the setting and its range; the property keeps its value.
+bool MainWindow::acceptSetting(int setting, qint64 value)
+{
+    const auto rule = SettingRules::Setting(setting);
+    if (SettingRules::accepts(rule, value))
+        return true;
+    consoleWarn(SettingRules::refusal(rule, QString::number(value)));
+    return false;
+}
+
 void MainWindow::setNameSensor(const QString &name)
 {
     if (name == d_.nameSensor)
@@ -91,107 +103,130 @@ void MainWindow::setNameSensor(const QString &name)
     if (sensor_ && sensor_->getName() != name)
         dismantleSensorObject();
     consoleInfo(QStringLiteral("Sensor select is: ") + name);
+    Q_EMIT nameSensorChanged(d_.nameSensor);
 }
 
 void MainWindow::setPortname(const QString &name)
 {
     if (name == d_.portname)
         return;
+    const QString previous = d_.portname;
     d_.portname = name;
     if (name.startsWith(QLatin1String("tty")))
         d_.portname.prepend(QLatin1String("/dev/"));
+    if (d_.portname != previous)
+        Q_EMIT portnameChanged(d_.portname);
 }
 
 void MainWindow::setBaudRate(QSerialPort::BaudRate baudRate)
 {
-    if (baudRate == d_.baudRate)
+    if (baudRate == d_.baudRate || !acceptSetting(SettingRules::BaudRate, baudRate))
         return;
     d_.baudRate = baudRate;
     recordSetting(kKeyBaudRate, AppEnum::MAIN_APP_BAUDRATE, int(baudRate));
+    Q_EMIT baudRateChanged(baudRate);
 }
 
 void MainWindow::setDeviceAdd(ushort deviceAdd)
 {
-    if (deviceAdd == d_.deviceAdd)
+    if (deviceAdd == d_.deviceAdd || !acceptSetting(SettingRules::SlaveId, deviceAdd))
         return;
     d_.deviceAdd = quint8(deviceAdd);
     recordSetting(kKeySlaveId, AppEnum::MAIN_APP_SLAVE_ID, int(deviceAdd));
+    Q_EMIT deviceAddChanged(deviceAdd);
 }
 
 void MainWindow::setConnectType(SensorU::ConnectType connectType)
 {
-    if (connectType != d_.connectType)
-        d_.connectType = qint8(connectType);
+    if (connectType == d_.connectType)
+        return;
+    d_.connectType = qint8(connectType);
+    Q_EMIT connectTypeChanged(connectType);
 }
 
 void MainWindow::setDataBits(QSerialPort::DataBits dataBits)
 {
-    if (dataBits == d_.dataBits)
+    if (dataBits == d_.dataBits || !acceptSetting(SettingRules::DataBits, dataBits))
         return;
     d_.dataBits = dataBits;
     recordSetting(kKeyDataBits, AppEnum::CONNECT_OPTION_WINDOW_DATABIT, int(dataBits));
+    Q_EMIT dataBitsChanged(dataBits);
 }
 
 void MainWindow::setParity(QSerialPort::Parity parity)
 {
-    if (parity == d_.parity)
+    if (parity == d_.parity || !acceptSetting(SettingRules::Parity, parity))
         return;
     d_.parity = parity;
     recordSetting(kKeyParity, AppEnum::CONNECT_OPTION_WINDOW_PARITY, int(parity));
+    Q_EMIT parityChanged(parity);
 }
 
 void MainWindow::setStopBits(QSerialPort::StopBits stopBits)
 {
-    if (stopBits == d_.stopBits)
+    if (stopBits == d_.stopBits || !acceptSetting(SettingRules::StopBits, stopBits))
         return;
     d_.stopBits = stopBits;
     recordSetting(kKeyStopBits, AppEnum::CONNECT_OPTION_WINDOW_STOPBIT, int(stopBits));
+    Q_EMIT stopBitsChanged(stopBits);
 }
 
 void MainWindow::setIpAddress(const QString &ipAddress)
 {
-    if (ipAddress != d_.ipAddress)
-        d_.ipAddress = ipAddress;
+    if (ipAddress == d_.ipAddress)
+        return;
+    d_.ipAddress = ipAddress;
+    Q_EMIT ipAddressChanged(ipAddress);
 }
 
 void MainWindow::setPortSever(const QString &portSever)
 {
-    if (portSever != d_.portSever)
-        d_.portSever = portSever;
+    if (portSever == d_.portSever)
+        return;
+    d_.portSever = portSever;
+    Q_EMIT portSeverChanged(portSever);
 }
 
 void MainWindow::setTimeOuts(int timeOuts)
 {
-    if (timeOuts == d_.timeOuts)
+    if (timeOuts == d_.timeOuts || !acceptSetting(SettingRules::TimeOut, timeOuts))
         return;
     d_.timeOuts = timeOuts;
     recordSetting(kKeyTimeOuts, AppEnum::CONNECT_OPTION_WINDOW_TIMEOUT, timeOuts);
+    Q_EMIT timeOutsChanged(timeOuts);
 }
 
 void MainWindow::setTimerSend(int timerSend)
 {
-    if (timerSend == d_.timerSend)
+    if (timerSend == d_.timerSend || !acceptSetting(SettingRules::ScanRate, timerSend))
         return;
     d_.timerSend = timerSend;
     recordSetting(kKeyScanRate, AppEnum::MAIN_APP_SCAN_RATE, timerSend);
+    Q_EMIT retriesChanged(timerSend);
 }
 
 void MainWindow::setFunCode(ModbusU::FuncCode funCode)
 {
-    if (funCode != d_.funCode)
-        d_.funCode = qint8(funCode);
+    if (funCode == d_.funCode || !acceptSetting(SettingRules::Table, funCode))
+        return;
+    d_.funCode = qint8(funCode);
+    Q_EMIT funCodeChanged(funCode);
 }
 
 void MainWindow::setStartAddr(int startAddr)
 {
-    if (startAddr != d_.startAddr)
-        d_.startAddr = quint16(startAddr);
+    if (startAddr == d_.startAddr || !acceptSetting(SettingRules::StartAddress, startAddr))
+        return;
+    d_.startAddr = quint16(startAddr);
+    Q_EMIT startAddrChanged(d_.startAddr);
 }
 
 void MainWindow::setValueReg(ushort valueReg)
 {
-    if (valueReg != d_.valueReg)
-        d_.valueReg = valueReg;
+    if (valueReg == d_.valueReg || !acceptSetting(SettingRules::ValueCount, valueReg))
+        return;
+    d_.valueReg = valueReg;
+    Q_EMIT valueRegChanged(valueReg);
 }
 
 void MainWindow::setTimerBox(bool timerBox)
@@ -200,12 +235,15 @@ void MainWindow::setTimerBox(bool timerBox)
         return;
     d_.timerBox = timerBox;
     recordSetting(kKeyCheckBoxScanRate, AppEnum::MAIN_APP_CHECKBOX_SCAN_RATE, timerBox);
+    Q_EMIT timerBoxChanged(timerBox);
 }
 
 void MainWindow::setLoginFactory(bool loginFactory)
 {
-    if (loginFactory != d_.loginFactory)
-        d_.loginFactory = loginFactory;
+    if (loginFactory == d_.loginFactory)
+        return;
+    d_.loginFactory = loginFactory;
+    Q_EMIT loginFactoryChanged();
 }
 
 void MainWindow::setCheckBoxMoreDevice(bool checkBoxMoreDevice)
@@ -214,6 +252,7 @@ void MainWindow::setCheckBoxMoreDevice(bool checkBoxMoreDevice)
         return;
     d_.checkBoxMoreDevice = checkBoxMoreDevice;
     recordSetting(kKeyCheckBoxMoreDevices, AppEnum::MAIN_APP_CHECKBOX_MORE_DEVICE, checkBoxMoreDevice);
+    Q_EMIT checkBoxMoreDeviceChanged(checkBoxMoreDevice);
 }
 
 // Reaches the worker with the parameters of the next job or connection.
@@ -223,6 +262,7 @@ void MainWindow::setSessionLog(bool sessionLog)
         return;
     d_.sessionLog = sessionLog;
     recordSetting(kKeySessionLog, AppEnum::MAIN_APP_SESSION_LOG, sessionLog);
+    Q_EMIT sessionLogChanged(sessionLog);
 }
 
 // ----------------------------------------------------------------- accessors
@@ -279,16 +319,31 @@ void MainWindow::consoleWarn(const QString &text, int idScreen)
     Q_EMIT debugConsole(ConsoleText::warnForm(text), idScreen);
 }
 
+// A catalogue that cannot be read, or a model it refuses, is named as the
+// cause; "not supported" is left for a model the catalogue does not have.
 void MainWindow::warnNotSupported()
 {
-    consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
+    if (!catalogueFailure_.isEmpty())
+        consoleWarn(catalogueFailure_);
+    else
+        consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
+}
+
+void MainWindow::reportCatalogueProblems(const QStringList &problems)
+{
+    for (const QString &problem : problems) {
+        if (reportedCatalogueProblems_.contains(problem))
+            continue;
+        reportedCatalogueProblems_.append(problem);
+        consoleWarn(problem);
+    }
 }
 
 // ------------------------------------------------------------------ commands
 
-// A job started by hand needs a link and cancels any pending resumption; the
-// running job is stopped first.
-int MainWindow::gateWork()
+// A job started by hand needs a link and cancels any pending resumption; a
+// read or write request must fit its table; the running job is stopped first.
+int MainWindow::gateWork(bool tableRequest)
 {
     if (!sensor_) {
         consoleError(kDeviceDisconnected);
@@ -299,6 +354,8 @@ int MainWindow::gateWork()
         consoleError(kDeviceDisconnected);
         return -1;
     }
+    if (tableRequest && !requestFitsTable())
+        return -1;
     return sensor_->stopWork() == 0 ? 0 : -1;
 }
 
@@ -310,9 +367,24 @@ int MainWindow::buttonReadInfoClick()
     return 0;
 }
 
+// The request of the read and write buttons must fit one Modbus table.
+bool MainWindow::requestFitsTable()
+{
+    if (d_.funCode < 1 || d_.funCode > 4) {
+        consoleWarn(SettingRules::refusal(SettingRules::Table, QString::number(d_.funCode)));
+        return false;
+    }
+    if (!SettingRules::accepts(SettingRules::ValueCount, d_.valueReg)
+        || !SettingRules::withinAddressSpace(d_.startAddr, d_.valueReg)) {
+        consoleWarn(SettingRules::refusal(SettingRules::ValueCount, QString::number(d_.valueReg)));
+        return false;
+    }
+    return true;
+}
+
 int MainWindow::buttonReadClick()
 {
-    if (gateWork() != 0)
+    if (gateWork(true) != 0)
         return -1;
     sensor_->read(d_);
     return 0;
@@ -320,7 +392,7 @@ int MainWindow::buttonReadClick()
 
 int MainWindow::buttonWriteClick()
 {
-    if (gateWork() != 0)
+    if (gateWork(true) != 0)
         return -1;
     sensor_->write(d_);
     return 0;
@@ -350,6 +422,12 @@ int MainWindow::stopKeepingPending(const QString &failure, int idScreen)
 
 int MainWindow::buttonAddDeviceModbusClick(int idChoose, QString screenName)
 {
+    if (!acceptSetting(SettingRules::SlaveId, idChoose))
+        return -1;
+    if (!SettingRules::acceptsScreenName(screenName)) {
+        consoleWarn(SettingRules::refusal(SettingRules::DeviceScreens, QLatin1Char('"') + screenName + QLatin1Char('"')));
+        return -1;
+    }
     if (stopKeepingPending(QStringLiteral("An error occurred while add device")) != 0)
         return -1;
     sensor_->addScreen(idChoose, screenName);
@@ -442,12 +520,17 @@ int MainWindow::createSensorObject()
     const QString name = d_.nameSensor;
     if (sensor_)
         dismantleSensorObject();
-    bool opened = false;
-    const QJsonArray catalogue = Catalogue::read(&opened);
-    if (!opened)
+    catalogueFailure_.clear();
+    const QJsonArray catalogue = Catalogue::read(nullptr, &catalogueFailure_);
+    if (!catalogueFailure_.isEmpty())
         return -1;
     const QJsonObject entry = findSensorEntry(catalogue, name);
     if (!entry.contains(QStringLiteral("group")))
+        return -1;
+    QStringList problems;
+    const bool usable = Catalogue::checkModel(entry, &problems, &catalogueFailure_);
+    reportCatalogueProblems(problems);
+    if (!usable)
         return -1;
     switch (entry.value(QStringLiteral("group")).toInt()) {
     case SensorU::TEMPHUMD_GROUP:
@@ -509,8 +592,13 @@ int MainWindow::buttonConnectClick(bool state)
         warnNotSupported();
         return -1;
     }
-    if (!sensor_->isSupportConnect(d_.connectType))
+    if (!sensor_->isSupportConnect(d_.connectType)) {
+        // A model the catalogue gives no connection type at all says so; one
+        // that lacks only this type is refused quietly.
+        if (!sensor_->isSupportConnect(SensorU::SERIAL) && !sensor_->isSupportConnect(SensorU::TCP))
+            consoleWarn(Catalogue::noConnectTypes(QJsonObject{{QStringLiteral("name"), sensor_->getName()}}));
         return -1;
+    }
     if (sensor_->getState() != SensorU::DISCONNECT)
         return 0;
     sensor_->connectDevice(d_);
@@ -521,6 +609,11 @@ int MainWindow::buttonScanIDclick()
 {
     if (scanPort_.noPortFound()) {
         consoleError(QStringLiteral("Please select COM port"));
+        return -1;
+    }
+    // The scan opens the port itself: never while a link or a work holds it.
+    if (sensor_ && sensor_->getState() != SensorU::DISCONNECT) {
+        consoleWarn(QStringLiteral("Disconnect before scanning"));
         return -1;
     }
     if (!sensor_ && createSensorObject() != 0) {
@@ -611,6 +704,9 @@ bool MainWindow::disconnectForLoading()
     buttonConnectClick(false);
     if (linkUp()) {
         timer.start();
+        // A checkConnect already posted is served by the nested loop only
+        // once something new is posted (glib event dispatcher).
+        QMetaObject::invokeMethod(&loop, [] {}, Qt::QueuedConnection);
         loop.exec();
     }
     return !linkUp();
@@ -635,54 +731,73 @@ void MainWindow::loadConfig(const QJsonObject &config)
     }
 }
 
+// A value of the wrong type or outside its range is refused with a warning
+// and the current setting stays; the other members load as written.
 void MainWindow::applySetting(int id, const QJsonValue &value)
 {
-    auto pushIfChanged = [this, id](const QVariant &loaded, const QVariant &current) {
-        if (loaded != current)
-            Q_EMIT updateInterfaceMainApp(id, loaded);
-    };
+    if ((id < AppEnum::MAIN_APP_BAUDRATE || id > AppEnum::CONNECT_OPTION_WINDOW_TIMEOUT)
+        && id != AppEnum::MAIN_APP_SESSION_LOG)
+        return;
+    QVariant loaded;
+    QStringList problems;
+    const bool accepted = SettingRules::checkConfigValue(id, value, &loaded, &problems);
+    for (const QString &problem : qAsConst(problems))
+        consoleWarn(problem);
+    if (!accepted)
+        return;
+    QVariant current;
     switch (id) {
     case AppEnum::MAIN_APP_BAUDRATE:
-        return pushIfChanged(value.toInt(0), int(d_.baudRate));
+        current = int(d_.baudRate);
+        break;
     case AppEnum::MAIN_APP_THEME:
-        return pushIfChanged(value.toInt(0), ConsoleText::theme());
+        current = ConsoleText::theme();
+        break;
     case AppEnum::MAIN_APP_NAME_SENSOR:
-        return pushIfChanged(value.toString(), d_.nameSensor);
+        current = d_.nameSensor;
+        break;
     case AppEnum::MAIN_APP_SLAVE_ID:
-        return pushIfChanged(value.toInt(0), int(d_.deviceAdd));
+        current = int(d_.deviceAdd);
+        break;
     case AppEnum::MAIN_APP_SCAN_RATE:
-        return pushIfChanged(value.toInt(0), d_.timerSend);
+        current = d_.timerSend;
+        break;
     case AppEnum::MAIN_APP_CHECKBOX_SCAN_RATE:
-        return pushIfChanged(value.toBool(false), d_.timerBox);
+        current = d_.timerBox;
+        break;
     case AppEnum::MAIN_APP_CHECKBOX_MORE_DEVICE:
-        return pushIfChanged(value.toBool(false), d_.checkBoxMoreDevice);
-    case AppEnum::MAIN_APP_SCREENS_MORE_DEVICE: {
-        const QVariantList screens = value.toArray().toVariantList();
-        if (!screens.isEmpty())
-            Q_EMIT updateInterfaceMainApp(id, screens);
+        current = d_.checkBoxMoreDevice;
+        break;
+    case AppEnum::MAIN_APP_SCREENS_MORE_DEVICE:
+        // No comparison: the screens were closed before loading.
+        if (!loaded.toList().isEmpty())
+            Q_EMIT updateInterfaceMainApp(id, loaded);
         return;
-    }
     case AppEnum::CONNECT_OPTION_WINDOW_DATABIT:
-        return pushIfChanged(value.toInt(0), int(d_.dataBits));
+        current = int(d_.dataBits);
+        break;
     case AppEnum::CONNECT_OPTION_WINDOW_PARITY:
-        return pushIfChanged(value.toInt(0), int(d_.parity));
+        current = int(d_.parity);
+        break;
     case AppEnum::CONNECT_OPTION_WINDOW_STOPBIT:
-        return pushIfChanged(value.toInt(0), int(d_.stopBits));
+        current = int(d_.stopBits);
+        break;
     case AppEnum::CONNECT_OPTION_WINDOW_TIMEOUT:
-        return pushIfChanged(value.toInt(0), d_.timeOuts);
-    case AppEnum::MAIN_APP_SESSION_LOG: {
+        current = d_.timeOuts;
+        break;
+    case AppEnum::MAIN_APP_SESSION_LOG:
         // Applied here, as no control of the scene may carry it; a control
         // that shows it follows the update.
-        const bool on = value.toBool(true);
-        if (on != d_.sessionLog) {
-            setSessionLog(on);
-            Q_EMIT updateInterfaceMainApp(id, on);
+        if (loaded.toBool() != d_.sessionLog) {
+            setSessionLog(loaded.toBool());
+            Q_EMIT updateInterfaceMainApp(id, loaded);
         }
         return;
-    }
     default:
         return;
     }
+    if (loaded != current)
+        Q_EMIT updateInterfaceMainApp(id, loaded);
 }
 
 // ------------------------------------------------------------ factory login

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
@@ -44,7 +45,7 @@ class MainWindow : public QObject
     // The session log (a CSV file of every reading per connection); on by
     // default. Like the others, a change made by loading a configuration
     // reaches the scene through updateInterfaceMainApp.
-    Q_PROPERTY(bool sessionLog READ sessionLog WRITE setSessionLog)
+    Q_PROPERTY(bool sessionLog READ sessionLog WRITE setSessionLog NOTIFY sessionLogChanged)
 
 public:
     explicit MainWindow(QObject *parent = nullptr);
@@ -141,8 +142,9 @@ Q_SIGNALS:
     void dataAnalysChart(int type, QDateTime time, double value, QString unit, int idScreen = 0);
     void settupAnalysChart(int type, int idScreen = 0);
 
-    // Declared for the properties and never emitted: the scene learns of
-    // changes made by the application through updateInterfaceMainApp.
+    // Emitted when a property's value changes, and only then. The scene is
+    // also told of changes made by the application through
+    // updateInterfaceMainApp.
     void nameSensorChanged(QString);
     void portnameChanged(QString);
     void baudRateChanged(QSerialPort::BaudRate);
@@ -160,6 +162,7 @@ Q_SIGNALS:
     void valueRegChanged(ushort);
     void timerBoxChanged(bool);
     void checkBoxMoreDeviceChanged(bool);
+    void sessionLogChanged(bool);
 
     void checkConnect(bool msg);
     void checkReadInfo(bool msg);
@@ -172,11 +175,14 @@ Q_SIGNALS:
     void loginFactoryChanged();
 
 private:
+    bool acceptSetting(int setting, qint64 value);
+    bool requestFitsTable();
+    void reportCatalogueProblems(const QStringList &problems);
     int createSensorObject();
     static QJsonObject findSensorEntry(const QJsonArray &catalogue, const QString &name);
     int relaySensorSignals();
     void dismantleSensorObject();
-    int gateWork();
+    int gateWork(bool tableRequest = false);
     int stopKeepingPending(const QString &failure, int idScreen = 0);
     bool linkUp() const;
     bool disconnectForLoading();
@@ -189,6 +195,10 @@ private:
     void warnNotSupported();
 
     MainWD_t d_;
+    // Why the last sensor object could not be made, when the catalogue says
+    // so; empty for a model that is simply not in it.
+    QString catalogueFailure_;
+    QStringList reportedCatalogueProblems_; // each is printed once
     SensorU *sensor_ = nullptr;
     ScanPort scanPort_;
 };

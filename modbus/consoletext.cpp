@@ -124,21 +124,23 @@ void buildResponse(QByteArray &frame, const QModbusDataUnit &unit)
 
 } // namespace
 
+// The text of a message is never markup: names, paths and library error
+// strings come from outside and would otherwise be drawn as rich text.
 QString errorForm(const QString &text)
 {
-    return QStringLiteral("<font color='red'>[ERROR]-") + text + QStringLiteral("</font>");
+    return QStringLiteral("<font color='red'>[ERROR]-") + text.toHtmlEscaped() + QStringLiteral("</font>");
 }
 
 QString infoForm(const QString &text)
 {
     const QString color = theme() == 0 ? QStringLiteral("lime") : QStringLiteral("#33691e");
-    return QStringLiteral("<font color='") + color + QStringLiteral("'>[INFO]-") + text + QStringLiteral("</font>");
+    return QStringLiteral("<font color='") + color + QStringLiteral("'>[INFO]-") + text.toHtmlEscaped() + QStringLiteral("</font>");
 }
 
 QString warnForm(const QString &text)
 {
     const QString color = theme() == 0 ? QStringLiteral("yellow") : QStringLiteral("#d500f9");
-    return QStringLiteral("<font color='") + color + QStringLiteral("'>[WARN]-") + text + QStringLiteral("</font>");
+    return QStringLiteral("<font color='") + color + QStringLiteral("'>[WARN]-") + text.toHtmlEscaped() + QStringLiteral("</font>");
 }
 
 void setTheme(int theme)

@@ -10,6 +10,7 @@ namespace ConsoleText {
 
 enum FrameMode { ReadRequest = 0, WriteRequest = 1, ReadResponse = 2 };
 
+// The text is escaped: it is shown as written, never read as markup.
 QString errorForm(const QString &text);
 QString infoForm(const QString &text);
 QString warnForm(const QString &text);

@@ -1,9 +1,11 @@
 #include "modbusobj.h"
 
+#include "appenum.h"
 #include "configstore.h"
 #include "consoletext.h"
 #include "excelexport.h"
 #include "sensoru.h"
+#include "settingrules.h"
 #include "slaveidscan.h"
 
 #include <QEventLoop>
@@ -14,6 +16,7 @@
 #include <QSerialPort>
 #include <QThread>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -319,7 +322,7 @@ void ModbusObj::armCycle(int (ModbusObj::*pass)())
 {
     disconnect(&cycleTimer_, &QTimer::timeout, nullptr, nullptr);
     connect(&cycleTimer_, &QTimer::timeout, this, pass);
-    cycleTimer_.start(params_.timerSend);
+    cycleTimer_.start(qMax(0, params_.timerSend)); // a negative interval would never fire
 }
 
 void ModbusObj::finishTimer()
@@ -343,7 +346,9 @@ void ModbusObj::finishTimer()
 // Only asked while a reply of the device is outstanding.
 int ModbusObj::replyBoundMs() const
 {
-    return (device_->numberOfRetries() + 1) * (device_->timeout() + kReplyBoundSlackMs);
+    // In 64 bits: a huge time-out must not wrap into a short or negative bound.
+    const qint64 bound = qint64(qMax(0, device_->numberOfRetries()) + 1) * (qint64(device_->timeout()) + kReplyBoundSlackMs);
+    return int(qBound<qint64>(0, bound, std::numeric_limits<int>::max()));
 }
 
 QModbusReply *ModbusObj::sendRead(const QModbusDataUnit &unit, int slaveId)
@@ -644,7 +649,7 @@ void ModbusObj::readScreen(int idScreen, bool severalScreens)
 void ModbusObj::readRow(const registerRow_t &row)
 {
     const QModbusDataUnit unit(QModbusDataUnit::RegisterType(row.funCode), row.addr, quint16(row.valueReg));
-    const QString tx = QStringLiteral("[") + row.description + QStringLiteral("]-TX: ")
+    const QString tx = QStringLiteral("[") + row.description.toHtmlEscaped() + QStringLiteral("]-TX: ")
                        + ConsoleText::frameText(ConsoleText::buildFrame(unit, qint8(currentSlaveId_),
                                                                         ConsoleText::ReadRequest));
     const bool hidden = row.lineChart == SensorU::LINE_LIGHTER || (row.factory != 0 && !params_.loginFactory);
@@ -679,7 +684,7 @@ void ModbusObj::decodeReadInfo(const QModbusDataUnit &unit)
 {
     const registerRow_t &row = rows_.at(rowIndex_);
     const QDateTime now = QDateTime::currentDateTime();
-    const QString rx = QStringLiteral("[") + row.description + QStringLiteral("]-RX: ")
+    const QString rx = QStringLiteral("[") + row.description.toHtmlEscaped() + QStringLiteral("]-RX: ")
                        + ConsoleText::frameText(ConsoleText::buildFrame(unit, qint8(currentSlaveId_),
                                                                         ConsoleText::ReadResponse));
     if (unit.values().isEmpty())
@@ -859,6 +864,11 @@ int ModbusObj::writeDialogSensor(QVariantList list, int idSceen)
     if (table == QModbusDataUnit::InputRegisters)
         table = QModbusDataUnit::HoldingRegisters; // input registers are written through their holding twin
     const int address = list.at(0).toInt();
+    if (!isWritableTable(table) || !SettingRules::accepts(SettingRules::StartAddress, address)) {
+        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Edit refused: table %1, address %2").arg(table).arg(address)), 0);
+        endWork(SensorU::WRITE_DIALOG, -1, 0);
+        return -1;
+    }
     const quint16 value = quint16(list.at(1).toUInt());
     resumeScreenId_ = idSceen;
     currentSlaveId_ = slaveId;
@@ -941,6 +951,15 @@ int ModbusObj::addScreenRead(int id, QString screenName)
     beginWork(SensorU::ADD_SCREEN);
     workError_ = 0;
     resumeScreenId_ = currentScreenId_;
+    if (!SettingRules::accepts(SettingRules::SlaveId, id) || !SettingRules::acceptsScreenName(screenName)) {
+        Q_EMIT debugConsole(ConsoleText::warnForm(SettingRules::refusal(
+                                SettingRules::DeviceScreens,
+                                QStringLiteral("\"%1\", Slave ID %2").arg(screenName.left(SettingRules::kMaxScreenName)).arg(id))),
+                            0);
+        workError_ = -1;
+        endWork(SensorU::ADD_SCREEN, -1, 0);
+        return -1;
+    }
 
     // Only the added screens count: the main screen's slave id follows the
     // connection's parameters.
@@ -950,7 +969,7 @@ int ModbusObj::addScreenRead(int id, QString screenName)
         !stopped && std::any_of(added, screens_.cend(), [id](const ScreenRead &screen) { return screen.slaveId == id; });
     if (stopped || duplicate) {
         if (duplicate)
-            Q_EMIT debugConsole(QStringLiteral("Id Already Exists"), -2);
+            Q_EMIT debugConsole(QStringLiteral("Id Already Exists"), AppEnum::SCREEN_DIALOG_FILL_ID);
         workError_ = -1;
         endWork(SensorU::ADD_SCREEN, -1, 0);
         return -1;
@@ -1006,7 +1025,7 @@ int ModbusObj::removeScreenRead(int idScreen)
         screensLeft = screens_.size();
     }
     if (screensLeft == 1)
-        Q_EMIT updateInterfaceMainApp(14, false);
+        Q_EMIT updateInterfaceMainApp(AppEnum::CHECKBOX_MULTI_DEVICES, false);
     endWork(SensorU::REMOVE_SCREEN, workError_, 0);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "lineguard.h"
 #include "records.h"
 #include "registerdecode.h"
+#include "sensoru.h"
 #include "sessionlog.h"
 
 #include <QDateTime>
@@ -156,7 +157,7 @@ private:
     QVariantList screenList_;
 
     // Progress of the work in hand.
-    int currentWork_ = 9;
+    int currentWork_ = SensorU::UNKNOWN;
     int workError_ = 0;
     int currentSlaveId_ = 0;
     int currentScreenId_ = 0;

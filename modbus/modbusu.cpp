@@ -159,6 +159,11 @@ int ModbusU::stopWork()
     if (getCurrentWork() != SCAN_ID)
         Q_EMIT finishWorkRequest();
     bound.start(kStopBoundMs);
+    // The finishWork that ends the wait may already be posted, delivered by
+    // the event loop this call is nested in: on some event dispatchers
+    // (glib) a nested loop serves such events only once something new is
+    // posted, so something is.
+    QMetaObject::invokeMethod(&loop, [] {}, Qt::QueuedConnection);
     loop.exec();
     if (!alive)
         return -1;
@@ -170,5 +175,7 @@ void ModbusU::handleError(QModbusDevice::Error error)
     if (error != QModbusDevice::ConnectionError)
         return;
     Q_EMIT debugConsole(ConsoleText::errorForm(QStringLiteral("USB unplugin")), 0);
-    disconnectDevice();
+    // The worker has already cut its work short and closes the vanished line
+    // itself once that work has ended; waiting here for it would only hold
+    // up the window.
 }

@@ -44,6 +44,8 @@ Value decode(int lineChart, quint16 raw, const QMap<int, int> &baudMap, LighterW
 {
     switch (lineChart) {
     case SensorU::LINE_TEMP:
+        // Temperature sensors send two's complement: 0xFFFF is -0.1 degrees.
+        return charted(qint16(raw) / 10.0);
     case SensorU::LINE_HUMI:
     case SensorU::LINE_WIND:
     case SensorU::LINE_O2:
@@ -85,7 +87,7 @@ Value decode(int lineChart, quint16 raw, const QMap<int, int> &baudMap, LighterW
         return plain(int(qint16(raw)));
     case SensorU::LINE_LOW_TEMP:
     case SensorU::LINE_TEMP_HYTERESIS:
-        return plain(raw / 10.0);
+        return plain(qint16(raw) / 10.0);
     default:
         return plain(uint(raw));
     }

@@ -1,5 +1,7 @@
 #include "sensoru.h"
 
+#include "catalogue.h"
+
 #include <QMutexLocker>
 
 SensorU::SensorU(QObject *parent)
@@ -12,7 +14,7 @@ void SensorU::loadCatalogueEntry(const QJsonObject &entry, const QString &name)
     name_ = name;
     group_ = entry.value(QStringLiteral("group")).toInt(0);
     connectTypes_ = entry.value(QStringLiteral("connectTypes")).toArray();
-    chartType_ = entry.value(QStringLiteral("chartType")).toInt(0);
+    chartType_ = Catalogue::chartType(entry); // outside the enumeration: no chart
 }
 
 bool SensorU::isSupportConnect(int connectType) const

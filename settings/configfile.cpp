@@ -42,6 +42,11 @@ bool load(const QString &path, QJsonObject *settings)
         return false;
     const QByteArray text = file.read(kMaxBytes + 1);
     file.close();
+    return parse(text, settings);
+}
+
+bool parse(const QByteArray &text, QJsonObject *settings)
+{
     if (text.size() > kMaxBytes)
         return false;
     QJsonParseError error;

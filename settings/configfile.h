@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -14,5 +15,7 @@ bool save(const QString &path, const QJsonObject &settings);
 // opened, is larger than any configuration could be, does not parse, or is
 // not a JSON object.
 bool load(const QString &path, QJsonObject *settings);
+// The same checks on a file's bytes.
+bool parse(const QByteArray &text, QJsonObject *settings);
 
 } // namespace ConfigFile

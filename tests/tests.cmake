@@ -11,31 +11,59 @@ if(TARGET tst_factorypassword)
   add_dependencies(tst_factorypassword brixel-sensor)
 endif()
 
-# fuzz_scanreply: libFuzzer over the probe reply parser and the CRC check. It
-# needs clang's fuzzer runtime, so it is compiled with clang++ directly from
-# the few Qt-only sources it needs (no moc), apart from the g++ build.
+# libFuzzer targets (label "fuzz", 60 s each). They need clang's fuzzer
+# runtime, so each is compiled with clang++ directly from the few Qt-only
+# sources it needs (no moc), apart from the g++ build.
+#   fuzz_scanreply: the probe reply parser and the CRC check.
+#   fuzz_catalogueconfig: the catalogue and configuration parsers and checks,
+#     started from a few seed files (new inputs go to the build tree).
 find_program(BRIXEL_CLANGXX NAMES clang++ clang++-14)
-if(BRIXEL_CLANGXX)
-  set(_fuzz_sources
-    ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_scanreply.cpp
-    ${CMAKE_SOURCE_DIR}/modbus/scanreply.cpp
-    ${CMAKE_SOURCE_DIR}/modbus/consoletext.cpp)
-  set(_fuzz_includes ${Qt5Core_INCLUDE_DIRS} ${Qt5SerialBus_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/modbus)
-  list(TRANSFORM _fuzz_includes PREPEND "-I")
-  set(_fuzz_binary ${CMAKE_CURRENT_BINARY_DIR}/fuzz_scanreply/fuzz_scanreply)
-  add_custom_command(OUTPUT ${_fuzz_binary}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/fuzz_scanreply
+function(brixel_add_fuzzer name)
+  cmake_parse_arguments(F "" "SEEDS;LEAK_SUPPRESSIONS" "SOURCES;HEADERS;QT;ARGS" ${ARGN})
+  set(_includes ${Qt5Core_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/modbus ${CMAKE_SOURCE_DIR}/settings)
+  set(_libs $<TARGET_FILE:Qt5::Core>)
+  foreach(module ${F_QT})
+    list(APPEND _includes ${Qt5${module}_INCLUDE_DIRS})
+    list(PREPEND _libs $<TARGET_FILE:Qt5::${module}>)
+  endforeach()
+  list(TRANSFORM _includes PREPEND "-I")
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  set(_binary ${_dir}/${name})
+  add_custom_command(OUTPUT ${_binary}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_dir}/corpus
     COMMAND ${BRIXEL_CLANGXX} -std=c++17 -g -O1 -fPIC
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-            ${_fuzz_includes} ${_fuzz_sources}
-            $<TARGET_FILE:Qt5::SerialBus> $<TARGET_FILE:Qt5::Core>
-            -o ${_fuzz_binary}
-    DEPENDS ${_fuzz_sources} ${CMAKE_SOURCE_DIR}/modbus/scanreply.h ${CMAKE_SOURCE_DIR}/modbus/consoletext.h
-    COMMENT "Building fuzz_scanreply with clang"
+            ${_includes} ${F_SOURCES} ${_libs} -o ${_binary}
+    DEPENDS ${F_SOURCES} ${F_HEADERS}
+    COMMENT "Building ${name} with clang"
     VERBATIM)
-  add_custom_target(fuzz_scanreply ALL DEPENDS ${_fuzz_binary})
-  add_test(NAME fuzz_scanreply COMMAND ${_fuzz_binary} -max_total_time=60 -print_final_stats=1)
-  set_tests_properties(fuzz_scanreply PROPERTIES LABELS fuzz TIMEOUT 300)
+  add_custom_target(${name} ALL DEPENDS ${_binary})
+  set(_corpus)
+  if(F_SEEDS)
+    set(_corpus ${_dir}/corpus ${F_SEEDS})
+  endif()
+  add_test(NAME ${name} COMMAND ${_binary} -max_total_time=60 -print_final_stats=1 ${F_ARGS} ${_corpus})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  if(F_LEAK_SUPPRESSIONS)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${F_LEAK_SUPPRESSIONS}")
+  endif()
+endfunction()
+
+if(BRIXEL_CLANGXX)
+  brixel_add_fuzzer(fuzz_scanreply
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_scanreply.cpp
+            ${CMAKE_SOURCE_DIR}/modbus/scanreply.cpp ${CMAKE_SOURCE_DIR}/modbus/consoletext.cpp
+    HEADERS ${CMAKE_SOURCE_DIR}/modbus/scanreply.h ${CMAKE_SOURCE_DIR}/modbus/consoletext.h
+    QT SerialBus)
+  brixel_add_fuzzer(fuzz_catalogueconfig
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_catalogueconfig.cpp
+            ${CMAKE_SOURCE_DIR}/modbus/catalogue.cpp ${CMAKE_SOURCE_DIR}/settings/configfile.cpp
+            ${CMAKE_SOURCE_DIR}/settings/settingrules.cpp
+    HEADERS ${CMAKE_SOURCE_DIR}/modbus/catalogue.h ${CMAKE_SOURCE_DIR}/settings/configfile.h
+            ${CMAKE_SOURCE_DIR}/settings/settingrules.h
+    SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/catalogueconfig_seeds
+    LEAK_SUPPRESSIONS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/lsan.supp
+    ARGS -dict=${CMAKE_CURRENT_SOURCE_DIR}/fuzz/json.dict -max_len=4096)
 endif()
 
 # Runs a test program once more in a sanitized build tree (AddressSanitizer +

@@ -38,6 +38,12 @@ private Q_SLOTS:
     void registerRows();
     void baudrateMap_data();
     void baudrateMap();
+    void rowsThatBreakTheFormat_data();
+    void rowsThatBreakTheFormat();
+    void chartTypeOutsideItsEnumeration_data();
+    void chartTypeOutsideItsEnumeration();
+    void checkingAModel_data();
+    void checkingAModel();
     void readingTheFile_data();
     void readingTheFile();
     void missingFile();
@@ -63,15 +69,15 @@ void TestCatalogue::registerRows_data()
         << QByteArray(R"({"show":[{"description":"Relay","funCode":2,"valueReg":1}]})")
         << QStringList{"0|Relay|0|1|2|||0|0|0|0"};
     QTest::newRow("wrong types read as defaults")
-        << QByteArray(R"({"show":[{"descriptionCode":"1","description":12,"addr":3.5,"valueReg":true,
-                       "funCode":[4],"Unit":{"a":1},"TypeRW":null,"factory":"yes","lineChart":1e12}]})")
-        << QStringList{"0||0|0|0|||0|0|0|0"};
+        << QByteArray(R"({"show":[{"descriptionCode":"1","description":12,"addr":3.5,"valueReg":1,
+                       "funCode":4,"Unit":{"a":1},"TypeRW":null,"factory":"yes","lineChart":1e12}]})")
+        << QStringList{"0||0|1|4|||0|0|0|0"};
     QTest::newRow("non-object element keeps integers, clears texts")
-        << QByteArray(R"({"show":[{"description":"A","addr":7,"funCode":3,"Unit":"ppm"}, 42]})")
-        << QStringList{"0|A|7|0|3|ppm||0|0|0|0", "0||7|0|3|||0|0|0|0"};
+        << QByteArray(R"({"show":[{"description":"A","addr":7,"valueReg":2,"funCode":3,"Unit":"ppm"}, 42]})")
+        << QStringList{"0|A|7|2|3|ppm||0|0|0|0", "0||7|2|3|||0|0|0|0"};
     QTest::newRow("lower-case read/write kept as written")
-        << QByteArray(R"({"show":[{"description":"Offset","TypeRW":"read/write","factory":1}]})")
-        << QStringList{"0|Offset|0|0|0||read/write|1|0|0|0"};
+        << QByteArray(R"({"show":[{"description":"Offset","TypeRW":"read/write","factory":1,"funCode":4,"valueReg":1}]})")
+        << QStringList{"0|Offset|0|1|4||read/write|1|0|0|0"};
     QTest::newRow("show missing") << QByteArray(R"({"name":"x"})") << QStringList{};
     QTest::newRow("show not an array") << QByteArray(R"({"show":{"description":"x"}})") << QStringList{};
     QTest::newRow("show empty") << QByteArray(R"({"show":[]})") << QStringList{};
@@ -86,6 +92,130 @@ void TestCatalogue::registerRows()
     for (const registerRow_t &row : Catalogue::loadRegisterRows(sensorFrom(sensor)))
         got << rowText(row);
     QCOMPARE(got, rows);
+}
+
+void TestCatalogue::rowsThatBreakTheFormat_data()
+{
+    QTest::addColumn<QByteArray>("row");   // one "show" element after a good first row
+    QTest::addColumn<QString>("problem");  // after 'dataSensor.json: model "M", row 2 ("X"): '
+    QTest::addColumn<QString>("used");     // the row as used, or empty when it is skipped
+
+    QTest::newRow("funCode 9") << QByteArray(R"({"funCode":9})") << "funCode 9 is not 1 to 4; row skipped" << "";
+    QTest::newRow("funCode -1") << QByteArray(R"({"funCode":-1})") << "funCode -1 is not 1 to 4; row skipped" << "";
+    QTest::newRow("funCode of the wrong type") << QByteArray(R"({"funCode":"4"})")
+                                               << "funCode 0 is not 1 to 4; row skipped" << "";
+    QTest::newRow("address 70000") << QByteArray(R"({"addr":70000})") << "addr 70000 is not 0 to 65535; row skipped"
+                                   << "";
+    QTest::newRow("address -1") << QByteArray(R"({"addr":-1})") << "addr -1 is not 0 to 65535; row skipped" << "";
+    QTest::newRow("no registers") << QByteArray(R"({"valueReg":0})")
+                                  << "valueReg 0 is not 1 to 125 registers; row skipped" << "";
+    QTest::newRow("126 registers") << QByteArray(R"({"valueReg":126})")
+                                   << "valueReg 126 is not 1 to 125 registers; row skipped" << "";
+    QTest::newRow("5000 registers") << QByteArray(R"({"valueReg":5000})")
+                                    << "valueReg 5000 is not 1 to 125 registers; row skipped" << "";
+    QTest::newRow("125 registers") << QByteArray(R"({"valueReg":125})") << "" << "0|X|0|125|4|||0|0|0|0";
+    QTest::newRow("2000 coils") << QByteArray(R"({"funCode":2,"valueReg":2000})") << "" << "0|X|0|2000|2|||0|0|0|0";
+    QTest::newRow("2001 discrete inputs") << QByteArray(R"({"funCode":1,"valueReg":2001})")
+                                          << "valueReg 2001 is not 1 to 2000 bits; row skipped" << "";
+    QTest::newRow("past the last address") << QByteArray(R"({"addr":65535,"valueReg":2})")
+                                           << "addr 65535 + valueReg 2 runs past address 65535; row skipped" << "";
+    QTest::newRow("the last address") << QByteArray(R"({"addr":65535,"valueReg":1})") << ""
+                                      << "0|X|65535|1|4|||0|0|0|0";
+    QTest::newRow("lineChart 27") << QByteArray(R"({"lineChart":27})") << "lineChart 27 is not 0 to 26; no chart"
+                                  << "0|X|0|1|4|||0|0|0|0";
+    QTest::newRow("lineChart -3") << QByteArray(R"({"lineChart":-3})") << "lineChart -3 is not 0 to 26; no chart"
+                                  << "0|X|0|1|4|||0|0|0|0";
+}
+
+// A row that would reach the wire wrong is skipped, and said so once with
+// the model and the row; the rows around it load as before.
+void TestCatalogue::rowsThatBreakTheFormat()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QString, problem);
+    QFETCH(QString, used);
+    QJsonObject element = sensorFrom(row);
+    element.insert("description", "X");
+    const QJsonObject sensor{
+        {"name", "M"},
+        {"show", QJsonArray{QJsonObject{{"description", "ID"}, {"funCode", 4}, {"valueReg", 1}}, element,
+                            QJsonObject{{"description", "After"}, {"funCode", 3}, {"addr", 4}, {"valueReg", 1},
+                                        {"lineChart", 0}}}}};
+    QStringList problems;
+    QStringList got;
+    for (const registerRow_t &r : Catalogue::loadRegisterRows(sensor, &problems))
+        got << rowText(r);
+    QStringList expected{"0|ID|0|1|4|||0|0|0|0"};
+    if (!used.isEmpty())
+        expected << used;
+    expected << "0|After|4|1|3|||0|0|0|0";
+    QCOMPARE(got, expected);
+    if (problem.isEmpty())
+        QCOMPARE(problems, QStringList{});
+    else
+        QCOMPARE(problems, QStringList{R"(dataSensor.json: model "M", row 2 ("X"): )" + problem});
+}
+
+void TestCatalogue::chartTypeOutsideItsEnumeration_data()
+{
+    QTest::addColumn<QByteArray>("sensor");
+    QTest::addColumn<int>("chartType");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("absent") << QByteArray(R"({"name":"M"})") << 0 << "";
+    QTest::newRow("the last") << QByteArray(R"({"name":"M","chartType":17})") << 17 << "";
+    QTest::newRow("18") << QByteArray(R"({"name":"M","chartType":18})") << 0
+                        << R"(dataSensor.json: model "M": chartType 18 is not 0 to 17; no chart)";
+    QTest::newRow("negative") << QByteArray(R"({"name":"M","chartType":-1})") << 0
+                              << R"(dataSensor.json: model "M": chartType -1 is not 0 to 17; no chart)";
+    QTest::newRow("a text") << QByteArray(R"({"name":"M","chartType":"5"})") << 0
+                            << R"(dataSensor.json: model "M": chartType of the wrong type is not 0 to 17; no chart)";
+}
+
+void TestCatalogue::chartTypeOutsideItsEnumeration()
+{
+    QFETCH(QByteArray, sensor);
+    QString problem;
+    QTEST(Catalogue::chartType(sensorFrom(sensor), &problem), "chartType");
+    QTEST(problem, "problem");
+}
+
+void TestCatalogue::checkingAModel_data()
+{
+    QTest::addColumn<QByteArray>("sensor");
+    QTest::addColumn<bool>("usable");
+    QTest::addColumn<QStringList>("problems");
+    QTest::addColumn<QString>("refusal");
+
+    const QString model = R"(dataSensor.json: model "M")";
+    QTest::newRow("good") << QByteArray(R"({"name":"M","group":2,"connectTypes":[1,2],"chartType":1,
+                                            "show":[{"funCode":4,"valueReg":1}]})")
+                          << true << QStringList{} << "";
+    QTest::newRow("no register map") << QByteArray(R"({"name":"M","group":2,"connectTypes":[1]})") << true
+                                     << QStringList{} << "";
+    QTest::newRow("no connectTypes: told on Connect") << QByteArray(R"({"name":"M","group":1})") << true
+                                                      << QStringList{} << "";
+    QTest::newRow("unknown connect type")
+        << QByteArray(R"({"name":"M","group":1,"connectTypes":[3,"1"]})") << true
+        << QStringList{model + ": connectTypes value 3 is not 1 (serial) or 2 (TCP); ignored",
+                       model + R"(: connectTypes value "1" is not 1 (serial) or 2 (TCP); ignored)"}
+        << "";
+    QTest::newRow("no usable row")
+        << QByteArray(R"({"name":"M","group":2,"connectTypes":[1],"chartType":40,
+                          "show":[{"description":"A","funCode":9,"valueReg":1}]})")
+        << false
+        << QStringList{model + ": chartType 40 is not 0 to 17; no chart",
+                       model + R"(, row 1 ("A"): funCode 9 is not 1 to 4; row skipped)"}
+        << model + ": no usable register row; model refused";
+}
+
+void TestCatalogue::checkingAModel()
+{
+    QFETCH(QByteArray, sensor);
+    QStringList problems;
+    QString refusal;
+    QTEST(Catalogue::checkModel(sensorFrom(sensor), &problems, &refusal), "usable");
+    QTEST(problems, "problems");
+    QTEST(refusal, "refusal");
 }
 
 void TestCatalogue::baudrateMap_data()
@@ -118,14 +248,19 @@ void TestCatalogue::readingTheFile_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("problem");
 
-    QTest::newRow("array of two") << QByteArray(R"([{"name":"A"},{"name":"B"}])") << 2;
-    QTest::newRow("utf-8 names") << QByteArray("[{\"name\":\"HT40-RX (SHT35) - C\xe1\xba\xa3m bi\xe1\xba\xbfn\"}]") << 1;
-    QTest::newRow("empty file") << QByteArray() << 0;
-    QTest::newRow("not json") << QByteArray("this is not json {") << 0;
-    QTest::newRow("truncated json") << QByteArray(R"([{"name":"A"},{"name":)") << 0;
-    QTest::newRow("top-level object") << QByteArray(R"({"name":"A"})") << 0;
-    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[\x01{", 6) << 0;
+    QTest::newRow("array of two") << QByteArray(R"([{"name":"A"},{"name":"B"}])") << 2 << "";
+    QTest::newRow("utf-8 names") << QByteArray("[{\"name\":\"HT40-RX (SHT35) - C\xe1\xba\xa3m bi\xe1\xba\xbfn\"}]") << 1
+                                 << "";
+    QTest::newRow("empty file") << QByteArray() << 0 << "dataSensor.json: illegal value at offset 0";
+    QTest::newRow("not json") << QByteArray("this is not json {") << 0 << "dataSensor.json: illegal value at offset 1";
+    QTest::newRow("truncated json") << QByteArray(R"([{"name":"A"},{"name":)") << 0
+                                    << "dataSensor.json: unterminated object at offset 22";
+    QTest::newRow("top-level object") << QByteArray(R"({"name":"A"})") << 0
+                                      << "dataSensor.json: the top level is not an array of models";
+    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[\x01{", 6) << 0
+                                    << "dataSensor.json: illegal value at offset 0";
 }
 
 void TestCatalogue::readingTheFile()
@@ -133,17 +268,21 @@ void TestCatalogue::readingTheFile()
     QFETCH(QByteArray, content);
     QVERIFY(TestSupport::writeCatalogue(content));
     bool opened = false;
-    const QJsonArray catalogue = Catalogue::read(&opened);
+    QString problem;
+    const QJsonArray catalogue = Catalogue::read(&opened, &problem);
     QVERIFY(opened);
     QTEST(int(catalogue.size()), "entries");
+    QTEST(problem, "problem");
 }
 
 void TestCatalogue::missingFile()
 {
     TestSupport::removeCatalogue();
     bool opened = true;
-    QVERIFY(Catalogue::read(&opened).isEmpty());
+    QString problem;
+    QVERIFY(Catalogue::read(&opened, &problem).isEmpty());
     QVERIFY(!opened);
+    QCOMPARE(problem, QString("dataSensor.json: No such file or directory"));
     QCOMPARE(Catalogue::path(), QCoreApplication::applicationDirPath() + "/dataSensor.json");
 }
 

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void hostileContentIsReadSafely_data();
     void hostileContentIsReadSafely();
     void failedSaveReportsAndKeepsTheOldFile();
+    void outsideTextIsShownAsText();
     void failedWriteHalfWayKeepsTheOldFile_data();
     void failedWriteHalfWayKeepsTheOldFile();
     void sessionLogSwitchIsSavedAndLoaded();
@@ -280,32 +281,70 @@ void TestConfigFiles::hostileContentIsReadSafely_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QList<int>>("types");
     QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QStringList>("warnings"); // after "Load config file success", in member order
 
     // The window holds: baud 9600, slave 1, name "Humi", scan rate 1000,
     // timerBox false, more devices true, data bits 8, parity 0, stop 1,
     // time-out 1000, theme 1.
-    QTest::newRow("huge numbers read as 0")
+    const QString baud = "Baud Rate: %1 refused, allowed 300 to 4000000 bit/s";
+    QTest::newRow("huge numbers are refused")
         << QByteArray(R"({"a": {"id": 0, "value": 1e300}, "b": {"id": 3, "value": 123456789012345678901234567890},
                           "c": {"id": 4, "value": -1e308}})")
-        << QList<int>{0, 3, 4} << QVariantList{0, 0, 0};
+        << QList<int>{} << QVariantList{}
+        << QStringList{baud.arg("1e+300"), "Slave ID: 1.23456789012346e+29 refused, allowed 1 to 254",
+                       "Scan Rate: -1e+308 refused, allowed 500 to 86400000 ms"};
+    QTest::newRow("values outside their range are refused, the rest load as written")
+        << QByteArray(R"({"a": {"id": 4, "value": -5}, "b": {"id": 3, "value": 300}, "c": {"id": 1, "value": 0},
+                          "d": {"id": 11, "value": 2147483648}, "e": {"id": 0, "value": 1}, "f": {"id": 9, "value": 1},
+                          "g": {"id": 10, "value": 4}, "h": {"id": 8, "value": 7}, "i": {"id": 1, "value": 2},
+                          "j": {"id": 4, "value": 499}, "k": {"id": 4, "value": 86400000}})")
+        << QList<int>{1, 8, 4} << QVariantList{0, 7, 86400000}
+        << QStringList{"Scan Rate: -5 refused, allowed 500 to 86400000 ms", "Slave ID: 300 refused, allowed 1 to 254",
+                       "Response time-out: 2147483648 refused, allowed 0 to 60000 ms", baud.arg(1),
+                       "Parity: 1 refused, allowed 0 (none), 2 (even), 3 (odd), 4 (space) or 5 (mark)",
+                       "Stop Bits: 4 refused, allowed 1, 2 or 3 (one and a half)",
+                       "Theme: 2 refused, allowed 0 (dark) or 1 (light)",
+                       "Scan Rate: 499 refused, allowed 500 to 86400000 ms"};
     QTest::newRow("ids out of range are ignored")
         << QByteArray(R"({"a": {"id": 12, "value": 5}, "b": {"id": -1, "value": 5}, "c": {"id": 17, "value": 5},
                           "d": {"id": 1e20, "value": 4800}})")
-        << QList<int>{0} << QVariantList{4800};
-    QTest::newRow("entry without id is a baud rate")
-        << QByteArray(R"({"x": {"value": 4800}})") << QList<int>{0} << QVariantList{4800};
-    QTest::newRow("wrong types read as 0, empty or false")
+        << QList<int>{0} << QVariantList{4800} << QStringList{};
+    QTest::newRow("entry without id is a baud rate, and must be a valid one")
+        << QByteArray(R"({"x": {"value": 4800}, "y": {"value": 5}})") << QList<int>{0} << QVariantList{4800}
+        << QStringList{baud.arg(5)};
+    QTest::newRow("wrong types are refused")
         << QByteArray(R"({"a": {"id": 2, "value": {"nested": [1, 2]}}, "b": {"id": 3, "value": "17"},
                           "c": {"id": 6, "value": "true"}, "d": {"id": 8, "value": [8]},
-                          "e": {"id": 11, "value": null}, "f": {"id": "0", "value": 9600}})")
-        << QList<int>{2, 3, 6, 8, 11} << QVariantList{QString(), 0, false, 0, 0};
+                          "e": {"id": 11, "value": null}, "f": {"id": "0", "value": 9600}, "g": {"id": 5, "value": 1},
+                          "h": {"id": 4, "value": 1000.5}})")
+        << QList<int>{} << QVariantList{}
+        << QStringList{R"(Name Sensor: {"nested":[1,2]} refused, allowed a text)",
+                       R"(Slave ID: "17" refused, allowed 1 to 254)",
+                       R"(Check Box More Devices: "true" refused, allowed true or false)",
+                       "Data Bits: [8] refused, allowed 5 to 8",
+                       "Response time-out: null refused, allowed 0 to 60000 ms",
+                       "Check Box Scan Rate: 1 refused, allowed true or false",
+                       "Scan Rate: 1000.5 refused, allowed 500 to 86400000 ms"};
     QTest::newRow("members that are not objects")
-        << QByteArray(R"({"a": 5, "b": "text", "c": [1, 2, 3], "d": null, "e": true})")
-        << QList<int>{0, 0, 0, 0, 0} << QVariantList{0, 0, 0, 0, 0};
-    QTest::newRow("screen list of junk is passed on, an empty one is not")
-        << QByteArray(R"({"a": {"id": 7, "value": [[[]], {"Slave ID": "x"}, 3]}, "b": {"id": 7, "value": []},
-                          "c": {"id": 7, "value": "not a list"}, "d": {"id": 7}})")
-        << QList<int>{7} << QVariantList{QVariantList{QVariantList{QVariantList{}}, QVariantMap{{"Slave ID", "x"}}, 3}};
+        << QByteArray(R"({"a": 5, "b": "text"})") << QList<int>{} << QVariantList{}
+        << QStringList{baud.arg("(missing)"), baud.arg("(missing)")};
+    const QString screen =
+        R"(Device screen: %1 refused, allowed a "Name Screen" of 1 to 100 characters and a "Slave ID" from 1 to 254)";
+    QTest::newRow("bad device screens are refused, the others are passed on")
+        << QByteArray(R"({"a": {"id": 7, "value": [{"Name Screen": "Boiler", "Slave ID": 2},
+                                                    {"Name Screen": "Far", "Slave ID": 70000},
+                                                    {"Name Screen": "Minus", "Slave ID": -1},
+                                                    {"Name Screen": "All", "Slave ID": 0},
+                                                    {"Name Screen": "", "Slave ID": 5},
+                                                    {"Slave ID": 6}, [[]], 3]},
+                          "b": {"id": 7, "value": []}, "c": {"id": 7, "value": "not a list"}, "d": {"id": 7}})")
+        << QList<int>{7} << QVariantList{QVariantList{QVariantMap{{"Name Screen", "Boiler"}, {"Slave ID", 2}}}}
+        << QStringList{screen.arg(R"({"Name Screen":"Far","Slave ID":70000})"),
+                       screen.arg(R"({"Name Screen":"Minus","Slave ID":-1})"),
+                       screen.arg(R"({"Name Screen":"All","Slave ID":0})"),
+                       screen.arg(R"({"Name Screen":"","Slave ID":5})"), screen.arg(R"({"Slave ID":6})"),
+                       screen.arg("[[]]"), screen.arg("3"), screen.arg(R"("not a list")"),
+                       screen.arg("(missing)")};
 }
 
 void TestConfigFiles::hostileContentIsReadSafely()
@@ -313,6 +352,7 @@ void TestConfigFiles::hostileContentIsReadSafely()
     QFETCH(QByteArray, content);
     QFETCH(QList<int>, types);
     QFETCH(QVariantList, values);
+    QFETCH(QStringList, warnings);
     const QString path = dir_.filePath("hostile.json");
     QVERIFY(writeFile(path, content));
     AnsweringDialogs dialogs;
@@ -323,10 +363,57 @@ void TestConfigFiles::hostileContentIsReadSafely()
     QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
     QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
     window.openConfig();
-    QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
+    QStringList expected{ConsoleText::infoForm("Load config file success")};
+    for (const QString &warning : warnings)
+        expected.append(ConsoleText::warnForm(warning));
+    QCOMPARE(consoleLines(console), expected);
     QCOMPARE(interfaceTypes(interface), types);
     for (int i = 0; i < values.size(); ++i)
         QCOMPARE(interface.at(i).at(1), values.at(i));
+}
+
+// Names and paths from outside never become markup in the console: a picture
+// fetched from the network, or bold text, shows as the characters typed.
+void TestConfigFiles::outsideTextIsShownAsText()
+{
+    const QString markup = R"(<img src="http://example.invalid/x.png"><b>)";
+    const QString escaped = R"(&lt;img src=&quot;http://example.invalid/x.png&quot;&gt;&lt;b&gt;)";
+    AnsweringDialogs dialogs;
+    MainWindow window;
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+
+    // A sensor name: selected, then not found in the catalogue.
+    window.setNameSensor(markup + "Sensor");
+    QCOMPARE(window.getGroupSensor(), -1);
+
+    // A configuration path: its folders carry the markup (slashes included).
+    const QString path = dir_.path() + "/" + markup + "config.json";
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    dialogs.answer = path;
+    window.saveConfig();
+    QVERIFY(QFile::exists(path));
+
+    // A device screen's name in a configuration someone sent.
+    QVERIFY(writeFile(path, QString(R"({"a": {"id": 7, "value": [{"Name Screen": "%1", "Slave ID": 300}]}})")
+                                .arg(QString(markup).replace("\"", "\\\"")).toUtf8()));
+    window.openConfig();
+
+    const QStringList lines = consoleLines(console);
+    QCOMPARE(lines, (QStringList{ConsoleText::infoForm("Sensor select is: " + markup + "Sensor"),
+                                 ConsoleText::warnForm("Sensor: " + markup + "Sensor is not supported"),
+                                 ConsoleText::infoForm("Config file is saved at: " + path),
+                                 ConsoleText::infoForm("Load config file success"),
+                                 ConsoleText::warnForm(R"(Device screen: {"Name Screen":")"
+                                                       + QString(markup).replace("\"", "\\\"")
+                                                       + R"(","Slave ID":300} refused, allowed a "Name Screen" of 1 to )"
+                                                         R"(100 characters and a "Slave ID" from 1 to 254)")}));
+    QCOMPARE(lines.at(0), "<font color='#33691e'>[INFO]-Sensor select is: " + escaped + "Sensor</font>");
+    QVERIFY2(lines.at(2).contains("saved at: " + dir_.path().toHtmlEscaped() + "/" + escaped + "config.json"),
+             qPrintable(lines.at(2)));
+    QVERIFY(lines.at(1).contains(escaped));
+    QVERIFY(lines.at(4).contains("&lt;img src=\\&quot;http://example.invalid/x.png\\&quot;&gt;&lt;b&gt;"));
+    for (const QString &line : lines)
+        QVERIFY2(!line.contains("<img") && !line.contains("<b>"), qPrintable(line));
 }
 
 void TestConfigFiles::failedSaveReportsAndKeepsTheOldFile()
@@ -394,7 +481,7 @@ void TestConfigFiles::sessionLogSwitchIsSavedAndLoaded()
     dialogs.answer = path;
     window.saveConfig();
     const QJsonObject saved = QJsonDocument::fromJson(readFile(path)).object();
-    QCOMPARE(saved.value("mainAppWD/Session Log").toObject(), (QJsonObject{{"id", 18}, {"value", false}}));
+    QCOMPARE(saved.value("mainAppWD/Session Log").toObject(), (QJsonObject{{"id", 22}, {"value", false}}));
 
     window.setSessionLog(true);
     QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
@@ -402,7 +489,7 @@ void TestConfigFiles::sessionLogSwitchIsSavedAndLoaded()
     window.openConfig();
     QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
     QVERIFY(!window.sessionLog());
-    QVERIFY(interfaceTypes(interface).contains(18));
+    QVERIFY(interfaceTypes(interface).contains(22));
 
     const QString old = dir_.filePath("before.json");
     QVERIFY(writeFile(old, R"({"mainAppWD/Slave ID": {"id": 3, "value": 5}})"));

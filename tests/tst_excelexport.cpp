@@ -174,6 +174,8 @@ void TestExcelExport::failedSaveKeepsExistingFile_data()
     QTest::newRow("path is a directory") << "directory";
     QTest::newRow("cell beyond Excel's text limit") << "long cell";
     QTest::newRow("folder does not exist") << "missing folder";
+    // Refused to every user, root included.
+    QTest::newRow("folder is a regular file") << "file as folder";
     QTest::newRow("workbook is read-only") << "read-only file";
 }
 
@@ -189,6 +191,12 @@ void TestExcelExport::failedSaveKeepsExistingFile()
         QVERIFY(QDir(dir.path()).mkpath("export.xlsx/inside"));
     } else if (failure == "missing folder") {
         path = dir.filePath("no such folder/export.xlsx");
+    } else if (failure == "file as folder") {
+        QFile notAFolder(dir.filePath("notes.txt"));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.write(before);
+        notAFolder.close();
+        path = dir.filePath("notes.txt/export.xlsx");
     } else {
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -219,6 +227,8 @@ void TestExcelExport::failedSaveKeepsExistingFile()
     QCOMPARE(openFiles(), filesBefore);
     if (failure == "directory")
         QCOMPARE(entries(path), QStringList{"inside"});
+    else if (failure == "file as folder")
+        QCOMPARE(contents(dir.filePath("notes.txt")), before);
     else if (failure != "missing folder")
         QCOMPARE(contents(path), before);
 }

@@ -43,12 +43,13 @@ private Q_SLOTS:
     void constructionState();
     void recordedSettersRecordOnlyChanges_data();
     void recordedSettersRecordOnlyChanges();
-    void slaveIdKeepsLowEightBits();
+    void settingsOutsideTheirRangeAreRefused_data();
+    void settingsOutsideTheirRangeAreRefused();
     void plainSettersAreNotRecorded();
     void portNameGetsDevPrefix_data();
     void portNameGetsDevPrefix();
     void themeIsRecordedOnlyWhenItChanges();
-    void notifySignalsAreNeverEmitted();
+    void notifySignalsFollowChanges();
     void signalsInTheirOrder();
     void registerGridAccessors();
     void selectingAnotherModelDismantlesTheSensorObject();
@@ -138,12 +139,68 @@ void TestMainWindow::recordedSettersRecordOnlyChanges()
     QCOMPARE(storedValue(key, id), QJsonValue("marker"));
 }
 
-void TestMainWindow::slaveIdKeepsLowEightBits()
+void TestMainWindow::settingsOutsideTheirRangeAreRefused_data()
 {
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("good");
+    QTest::addColumn<int>("bad");
+    QTest::addColumn<QString>("warning"); // the setting and its allowed range
+
+    const QString slave = "Slave ID: %1 refused, allowed 1 to 254";
+    QTest::newRow("slave ID 0 (broadcast)") << "deviceAdd" << 1 << 0 << slave.arg(0);
+    QTest::newRow("slave ID 255") << "deviceAdd" << 254 << 255 << slave.arg(255);
+    QTest::newRow("slave ID 300") << "deviceAdd" << 7 << 300 << slave.arg(300);
+    const QString scan = "Scan Rate: %1 refused, allowed 500 to 86400000 ms";
+    QTest::newRow("scan rate negative") << "timerSend" << 1000 << -5 << scan.arg(-5);
+    QTest::newRow("scan rate 0") << "timerSend" << 500 << 0 << scan.arg(0);
+    QTest::newRow("scan rate over a day") << "timerSend" << 86400000 << 86400001 << scan.arg(86400001);
+    const QString timeOut = "Response time-out: %1 refused, allowed 0 to 60000 ms";
+    QTest::newRow("time-out negative") << "timeOuts" << 0 << -1 << timeOut.arg(-1);
+    QTest::newRow("time-out huge") << "timeOuts" << 60000 << 2147483647 << timeOut.arg(2147483647);
+    const QString baud = "Baud Rate: %1 refused, allowed 300 to 4000000 bit/s";
+    QTest::newRow("baud rate 0") << "baudRate" << 300 << 0 << baud.arg(0);
+    QTest::newRow("baud rate 1") << "baudRate" << 9600 << 1 << baud.arg(1);
+    QTest::newRow("baud rate too high") << "baudRate" << 4000000 << 4000001 << baud.arg(4000001);
+    QTest::newRow("data bits 4") << "dataBits" << 5 << 4 << "Data Bits: 4 refused, allowed 5 to 8";
+    QTest::newRow("data bits 9") << "dataBits" << 8 << 9 << "Data Bits: 9 refused, allowed 5 to 8";
+    const QString parity = "Parity: %1 refused, allowed 0 (none), 2 (even), 3 (odd), 4 (space) or 5 (mark)";
+    QTest::newRow("parity 1") << "parity" << 2 << 1 << parity.arg(1);
+    QTest::newRow("parity unknown") << "parity" << 0 << -1 << parity.arg(-1);
+    QTest::newRow("stop bits 0") << "stopBits" << 1 << 0 << "Stop Bits: 0 refused, allowed 1, 2 or 3 (one and a half)";
+    QTest::newRow("start address 70000") << "startAddr" << 65535 << 70000
+                                         << "Start address: 70000 refused, allowed 0 to 65535";
+    QTest::newRow("start address negative") << "startAddr" << 3 << -1 << "Start address: -1 refused, allowed 0 to 65535";
+    const QString count = "Value count: %1 refused, allowed 1 to 100, ending at address 65535 at most";
+    QTest::newRow("value count 0") << "valueReg" << 1 << 0 << count.arg(0);
+    QTest::newRow("value count 101") << "valueReg" << 100 << 101 << count.arg(101);
+    QTest::newRow("table 9") << "funCode" << 4 << 9
+                             << "Modbus table: 9 refused, allowed 1 (discrete inputs), 2 (coils), 3 (input registers) "
+                                "or 4 (holding registers)";
+}
+
+// A refused value leaves the property, the store and the notify signal alone
+// and says which setting and which range.
+void TestMainWindow::settingsOutsideTheirRangeAreRefused()
+{
+    QFETCH(QString, property);
+    QFETCH(int, good);
+    QFETCH(int, bad);
+    QFETCH(QString, warning);
+
     MainWindow window;
-    window.setDeviceAdd(300);
-    QCOMPARE(int(window.deviceAdd()), 300 & 0xFF);
-    QCOMPARE(storedValue("mainAppWD/Slave ID", 3), QJsonValue(300));
+    const QByteArray name = property.toLatin1();
+    QVERIFY(window.setProperty(name, good));
+    QCOMPARE(window.property(name).toInt(), good);
+    const QJsonObject stored = ConfigStore::instance().snapshot();
+    QSignalSpy console(&window, &MainWindow::debugConsole);
+    const QMetaProperty meta = window.metaObject()->property(window.metaObject()->indexOfProperty(name));
+    QSignalSpy notify(&window, meta.notifySignal());
+
+    window.setProperty(name, bad);
+    QCOMPARE(window.property(name).toInt(), good);
+    QCOMPARE(ConfigStore::instance().snapshot(), stored);
+    QCOMPARE(notify.count(), 0);
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::warnForm(warning)});
 }
 
 void TestMainWindow::plainSettersAreNotRecorded()
@@ -152,7 +209,7 @@ void TestMainWindow::plainSettersAreNotRecorded()
     const QJsonObject before = ConfigStore::instance().snapshot();
     window.setConnectType(SensorU::TCP);
     window.setFunCode(ModbusU::HoldingRegisters);
-    window.setStartAddr(70000);
+    window.setStartAddr(7000);
     window.setValueReg(12);
     window.setIpAddress("10.0.0.2");
     window.setPortSever("502");
@@ -161,7 +218,7 @@ void TestMainWindow::plainSettersAreNotRecorded()
     QCOMPARE(ConfigStore::instance().snapshot(), before);
     QCOMPARE(window.connectType(), SensorU::TCP);
     QCOMPARE(window.funCode(), ModbusU::HoldingRegisters);
-    QCOMPARE(window.startAddr(), 70000 & 0xFFFF);
+    QCOMPARE(window.startAddr(), 7000);
     QCOMPARE(int(window.valueReg()), 12);
     QCOMPARE(window.ipAddress(), QString("10.0.0.2"));
     QCOMPARE(window.portSever(), QString("502"));
@@ -203,43 +260,40 @@ void TestMainWindow::themeIsRecordedOnlyWhenItChanges()
     QCOMPARE(ConsoleText::theme(), current);
 }
 
-void TestMainWindow::notifySignalsAreNeverEmitted()
+// QML bindings on the properties stay current: each notify signal is emitted
+// once per change, with the new value, and never for an unchanged value.
+void TestMainWindow::notifySignalsFollowChanges()
 {
     MainWindow window;
-    QList<QSharedPointer<QSignalSpy>> spies;
+    QMap<QByteArray, QSharedPointer<QSignalSpy>> spies;
     const QMetaObject *meta = window.metaObject();
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         if (property.hasNotifySignal())
-            spies.append(QSharedPointer<QSignalSpy>::create(&window, property.notifySignal()));
+            spies.insert(property.name(), QSharedPointer<QSignalSpy>::create(&window, property.notifySignal()));
     }
     QCOMPARE(spies.size(), 18); // every property but dataModbus
 
-    window.setNameSensor("Humi");
-    window.setPortname("ttyS3");
-    window.setBaudRate(QSerialPort::Baud38400);
-    window.setDeviceAdd(9);
-    window.setConnectType(SensorU::TCP);
-    window.setDataBits(QSerialPort::Data7);
-    window.setParity(QSerialPort::OddParity);
-    window.setStopBits(QSerialPort::TwoStop);
-    window.setIpAddress("h");
-    window.setPortSever("1");
-    window.setTimeOuts(3);
-    window.setTimerSend(4);
-    window.setFunCode(ModbusU::Coils);
-    window.setStartAddr(5);
-    window.setValueReg(6);
-    window.setTimerBox(true);
-    window.setLoginFactory(true);
-    window.setCheckBoxMoreDevice(false);
-    QCoreApplication::processEvents();
-    for (const auto &spy : qAsConst(spies))
-        QCOMPARE(spy->count(), 0);
+    const QList<QPair<QByteArray, QVariant>> changes{
+        {"nameSensor", "Humi"}, {"portname", "ttyS3"}, {"baudRate", 38400}, {"deviceAdd", 9},
+        {"connectType", int(SensorU::TCP)}, {"dataBits", 7}, {"parity", 3}, {"stopBits", 2},
+        {"ipAddress", "h"}, {"portSever", "1"}, {"timeOuts", 3}, {"timerSend", 600},
+        {"funCode", int(ModbusU::Coils)}, {"startAddr", 5}, {"valueReg", 6}, {"timerBox", true},
+        {"loginFactory", true}, {"checkBoxMoreDevice", false}};
+    QCOMPARE(changes.size(), spies.size());
+    for (const auto &change : changes) {
+        QSignalSpy *spy = spies.value(change.first).data();
+        QVERIFY2(spy, change.first.constData());
+        QVERIFY(window.setProperty(change.first, change.second));
+        QCOMPARE(spy->count(), 1);
+        if (!spy->first().isEmpty()) // loginFactoryChanged() carries no value
+            QCOMPARE(spy->first().first().toString(), window.property(change.first).toString());
+        QVERIFY(window.setProperty(change.first, window.property(change.first)));
+        QCOMPARE(spy->count(), 1);
+    }
+    QCOMPARE(spies.value("portname")->first().first().toString(), QString("/dev/ttyS3"));
 }
 
-// The scene connects to these by name, and the variants without idScreen
-// mean the main screen.
 void TestMainWindow::signalsInTheirOrder()
 {
     const QStringList expected{

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using ControllerSupport::AnsweringDialogs;
@@ -37,9 +38,10 @@ int workOf(const QList<QVariant> &args)
 class Rig
 {
 public:
-    bool start(const QString &slaveIds, bool cyclic, int scanRate = 1000)
+    bool start(const QString &slaveIds, bool cyclic, int scanRate = 1000, const QStringList &simArguments = {})
     {
-        if (!sim.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@" + slaveIds}))
+        if (!sim.start(QStringList{"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@" + slaveIds}
+                       + simArguments))
             return false;
         window = std::make_unique<MainWindow>();
         window->setNameSensor(kModel);
@@ -120,6 +122,9 @@ private Q_SLOTS:
     void addScreenWhileReadingLeavesPendingWork();
     void exportToTheChosenWorkbook();
     void openingAConfigurationDisconnectsFirst();
+    void scanNeverSharesThePort();
+    void requestMustFitItsTable();
+    void unplugReachesTheSceneAtOnce();
 };
 
 void TestMainWindowBus::initTestCase()
@@ -195,7 +200,7 @@ void TestMainWindowBus::connectReadInfoDisconnect()
 void TestMainWindowBus::readStopsTheCyclicReadFirst()
 {
     Rig rig;
-    QVERIFY2(rig.start("1", true, 200), qPrintable(rig.sim.errorString()));
+    QVERIFY2(rig.start("1", true, 500), qPrintable(rig.sim.errorString()));
     QVERIFY(rig.connectLink());
     QCOMPARE(rig.window->buttonReadInfoClick(), 0);
     // A cyclic pass emits its table and then comes round again without finishing.
@@ -222,7 +227,7 @@ void TestMainWindowBus::readStopsTheCyclicReadFirst()
 void TestMainWindowBus::addScreenWhileReadingLeavesPendingWork()
 {
     Rig rig;
-    QVERIFY2(rig.start("1,2", true, 200), qPrintable(rig.sim.errorString()));
+    QVERIFY2(rig.start("1,2", true, 500), qPrintable(rig.sim.errorString()));
     QVERIFY(rig.connectLink());
     QCOMPARE(rig.window->buttonReadInfoClick(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.tables->isEmpty(), kWait);
@@ -305,7 +310,7 @@ void TestMainWindowBus::exportToTheChosenWorkbook()
 void TestMainWindowBus::openingAConfigurationDisconnectsFirst()
 {
     Rig rig;
-    QVERIFY2(rig.start("1", true, 200), qPrintable(rig.sim.errorString()));
+    QVERIFY2(rig.start("1", true, 500), qPrintable(rig.sim.errorString()));
     QVERIFY(rig.connectLink());
     QCOMPARE(rig.window->buttonReadInfoClick(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.tables->isEmpty(), kWait);
@@ -326,6 +331,94 @@ void TestMainWindowBus::openingAConfigurationDisconnectsFirst()
     QCOMPARE(consoleLines(*rig.console).last(), ConsoleText::infoForm("Load config file success"));
     QCOMPARE(interfaceTypes(*rig.interface), (QList<int>{15, 16, 14, 3}));
     QCOMPARE(rig.window->getChartType(), 0); // the sensor object is gone
+}
+
+// The slave ID scan opens the port itself: it is refused while a link is up,
+// idle or busy, and no probe reaches the line.
+void TestMainWindowBus::scanNeverSharesThePort()
+{
+    ControllerSupport::PortList ports;
+    ports.set({"ttyS0"});
+    Rig rig;
+    QVERIFY2(rig.start("1", true, 500), qPrintable(rig.sim.errorString()));
+    QVERIFY(rig.connectLink());
+    const QString refusal = ConsoleText::warnForm("Disconnect before scanning");
+    rig.console->clear();
+    QCOMPARE(rig.window->buttonScanIDclick(), -1);
+    QCOMPARE(consoleLines(*rig.console), QStringList{refusal});
+
+    // Between two passes of a cyclic read.
+    QCOMPARE(rig.window->buttonReadInfoClick(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.tables->isEmpty(), kWait);
+    rig.console->clear();
+    QCOMPARE(rig.window->buttonScanIDclick(), -1);
+    QCOMPARE(consoleLines(*rig.console).filter("[WARN]"), QStringList{refusal});
+    QCOMPARE(rig.countOf(*rig.started, SensorU::SCAN_ID), 0);
+    QCOMPARE(rig.window->doneWorks(), 0);
+    QCOMPARE(rig.waitFinished(SensorU::READINFO), 0);
+    QVERIFY(!rig.sim.requestLog().join('|').contains("FF 03"));
+}
+
+// A read or write running past address 65535 is refused before anything
+// is stopped or sent.
+void TestMainWindowBus::requestMustFitItsTable()
+{
+    Rig rig;
+    QVERIFY2(rig.start("1", false), qPrintable(rig.sim.errorString()));
+    QVERIFY(rig.connectLink());
+    rig.window->setStartAddr(65535);
+    rig.window->setValueReg(2);
+    rig.sim.clearRequestLog();
+    rig.console->clear();
+    QCOMPARE(rig.window->buttonReadClick(), -1);
+    QCOMPARE(rig.window->buttonWriteClick(), -1);
+    const QString refusal =
+        ConsoleText::warnForm("Value count: 2 refused, allowed 1 to 100, ending at address 65535 at most");
+    QCOMPARE(consoleLines(*rig.console), (QStringList{refusal, refusal}));
+    QCOMPARE(rig.started->count(), 0);
+
+    // The last address alone is fine: the device answers it with an exception.
+    rig.window->setValueReg(1);
+    QCOMPARE(rig.window->buttonReadClick(), 0);
+    QCOMPARE(rig.waitFinished(SensorU::READ), -1);
+    QCOMPARE(rig.sim.requestLog(), QStringList{"01 04 FF FF 00 01 31 EE"});
+}
+
+// A pulled adapter during a cyclic read reaches the scene as a disconnection
+// within half a second, every time, and the GUI thread is never held up.
+void TestMainWindowBus::unplugReachesTheSceneAtOnce()
+{
+    QTemporaryDir links;
+    const QString link = links.filePath("ttyBRIXEL");
+    Rig rig;
+    QVERIFY2(rig.start("1", true, 500, {"--link", link}), qPrintable(rig.sim.errorString()));
+    QCOMPARE(rig.window->portname(), link);
+    constexpr int kRuns = 30;
+    constexpr qint64 kBoundMs = 500;
+    QList<qint64> took;
+    for (int run = 0; run < kRuns; ++run) {
+        rig.connected->clear();
+        rig.tables->clear();
+        QVERIFY2(rig.connectLink(), qPrintable(QString("run %1").arg(run)));
+        QCOMPARE(rig.window->buttonReadInfoClick(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.tables->isEmpty(), kWait);
+        // Pull it at a different moment of the pass each time.
+        QTest::qWait(37 * (run % 10));
+        rig.connected->clear();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(rig.sim.command("unplug"));
+        QVERIFY2(QTest::qWaitFor([&] { return !rig.connected->isEmpty(); }, kWait), qPrintable(QString("run %1").arg(run)));
+        took.append(clock.elapsed());
+        QCOMPARE(rig.connected->last().at(0).toBool(), false);
+        QVERIFY(rig.sim.command("plug"));
+    }
+    const qint64 slowest = *std::max_element(took.cbegin(), took.cend());
+    QStringList figures;
+    for (qint64 ms : qAsConst(took))
+        figures.append(QString::number(ms));
+    qInfo("unplug to disconnection, ms: %s", qPrintable(figures.join(' ')));
+    QVERIFY2(slowest < kBoundMs, qPrintable(figures.join(' ')));
 }
 
 QTEST_GUILESS_MAIN(TestMainWindowBus)

@@ -261,7 +261,7 @@ void TestModbusWorker::connectToMissingPort()
     rig.sensor->connectDevice(rig.md);
     QVERIFY(waitFor(*rig.checkConnect, [](const QList<QVariant> &a) { return !a.at(0).toBool(); }));
     QVERIFY(waitFor(*rig.console, text(QStringLiteral("USB unplugin"))));
-    rig.console->wait(300);
+    QVERIFY(!anotherArrives(*rig.console, text(QStringLiteral("USB unplugin")), 1000));
     QCOMPARE(countMatching(*rig.console, text(QStringLiteral("USB unplugin"))), 1);
     QCOMPARE(rig.console->first().at(0).toString(), ConsoleText::errorForm(QStringLiteral("USB unplugin")));
     QCOMPARE(rig.sensor->getState(), SensorU::DISCONNECT);
@@ -545,6 +545,23 @@ void TestModbusWorker::severalScreensInOnePass()
     QVERIFY(waitFor(*rig.console, [](const QList<QVariant> &a) {
         return a.at(0).toString() == QLatin1String("Id Already Exists") && a.at(1).toInt() == -2;
     }));
+
+    // A slave ID the wire cannot carry as written, or no name: refused.
+    for (const auto &bad : QList<QPair<int, QString>>{{0, "All"}, {255, "Probe"}, {70000, "Far"}, {-1, "Minus"},
+                                                     {4, QString()}}) {
+        rig.finishWork->clear();
+        rig.console->clear();
+        rig.sensor->addScreen(bad.first, bad.second);
+        QVERIFY(rig.finish(SensorU::ADD_SCREEN, &error));
+        QCOMPARE(error, -1);
+        QCOMPARE(rig.consoleLines(),
+                 QStringList{ConsoleText::warnForm(
+                     QStringLiteral("Device screen: \"%1\", Slave ID %2 refused, allowed a \"Name Screen\" of 1 to "
+                                    "100 characters and a \"Slave ID\" from 1 to 254")
+                         .arg(bad.second)
+                         .arg(bad.first))});
+    }
+    QCOMPARE(rig.addScreen->size(), 2);
     const QJsonArray stored = storedScreens();
     QCOMPARE(stored.size(), 2);
     QCOMPARE(stored.at(1).toObject().value(QStringLiteral("Name Screen")).toString(), QStringLiteral("Third"));
@@ -695,7 +712,7 @@ void TestModbusWorker::unplugDuringCycle()
     QVERIFY(rig.sim.command(QStringLiteral("unplug")));
     QVERIFY(waitFor(*rig.checkConnect, [](const QList<QVariant> &a) { return !a.at(0).toBool(); }));
     QVERIFY(waitFor(*rig.finishWork, work(SensorU::READINFO)));
-    rig.console->wait(1000); // any repeat would arrive by now
+    QVERIFY(!anotherArrives(*rig.console, text(QStringLiteral("USB unplugin")), 1000));
     QCOMPARE(countMatching(*rig.console, text(QStringLiteral("USB unplugin"))), 1);
     QCOMPARE(rig.checkConnect->size(), 1);
     QCOMPARE(rig.sensor->getState(), SensorU::DISCONNECT);

@@ -26,7 +26,15 @@ void TestRegisterDecode::decode_data()
     QTest::newRow("baud-rate code not in the map") << 3 << 7 << QVariant(7u) << false << QVariant();
     QTest::newRow("calibration is signed") << 4 << 0xFFF6 << QVariant(-10) << false << QVariant();
     QTest::newRow("low temperature in tenths") << 17 << 255 << QVariant(25.5) << false << QVariant();
-    QTest::newRow("temperature above 3276.7") << 1 << 0xFFFF << QVariant("<b>6553.5</b>") << true << QVariant(6553.5);
+    // Temperatures are two's complement: a sensor in a freezer reads below zero.
+    QTest::newRow("temperature -0.1") << 1 << 0xFFFF << QVariant("<b>-0.1</b>") << true << QVariant(-0.1);
+    QTest::newRow("temperature -40.0") << 1 << 0xFE70 << QVariant("<b>-40</b>") << true << QVariant(-40.0);
+    QTest::newRow("temperature 3276.7, the highest") << 1 << 0x7FFF << QVariant("<b>3276.7</b>") << true
+                                                     << QVariant(3276.7);
+    QTest::newRow("temperature 25.3") << 1 << 253 << QVariant("<b>25.3</b>") << true << QVariant(25.3);
+    QTest::newRow("low temperature limit -5.0") << 17 << 0xFFCE << QVariant(-5.0) << false << QVariant();
+    QTest::newRow("temperature hysteresis -0.5") << 18 << 0xFFFB << QVariant(-0.5) << false << QVariant();
+    QTest::newRow("humidity stays unsigned") << 2 << 0xFFFF << QVariant("<b>6553.5</b>") << true << QVariant(6553.5);
     QTest::newRow("pH multiplies") << 24 << 7 << QVariant("<b>70</b>") << true << QVariant(70.0);
     QTest::newRow("relay on") << 26 << 1 << QVariant("<b>ON</b>") << true << QVariant("ON");
     QTest::newRow("relay anything else") << 26 << 2 << QVariant("<b>OFF</b>") << true << QVariant("OFF");

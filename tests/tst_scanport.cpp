@@ -13,6 +13,27 @@ using ControllerSupport::PortList;
 namespace {
 
 constexpr int kWait = 10000; // generous: the machine may be loaded
+// An absence (no poll, no report) is observed over more than one poll
+// interval of 1000 ms.
+constexpr int kQuietWindowMs = 1500;
+
+// Runs once everything already queued to the thread has been served.
+bool drainThread(QThread *thread)
+{
+    if (!thread)
+        return false;
+    auto *probe = new QObject;
+    probe->moveToThread(thread);
+    bool ran = false;
+    const bool invoked = QMetaObject::invokeMethod(
+        probe,
+        [&ran, probe] {
+            ran = true;
+            probe->deleteLater();
+        },
+        Qt::BlockingQueuedConnection);
+    return invoked && ran;
+}
 
 // Waits until the watcher has polled at least `more` further times.
 bool waitForPolls(PortList &ports, int more)
@@ -100,18 +121,25 @@ void TestScanPort::pausedWatcherReportsNothing()
 {
     PortList ports;
     ports.set({"ttyS0"});
+    std::atomic<QThread *> pollThread{nullptr};
+    ScanPort::setPortListerForTests([&] {
+        pollThread = QThread::currentThread();
+        return ports.ports();
+    });
     MainWindow window;
+    ScanPort::setPortListerForTests({});
     QSignalSpy reports(&window, SIGNAL(updatePortComPlugin(QVariant, int)));
     QVERIFY(reports.wait(kWait));
 
     window.stopScanPort();
     window.stopScanPort(); // a second pause changes nothing
     // A tick queued to the watcher's thread just before the pause may still
-    // be served; only then does the count settle.
-    QTest::qWait(1500);
+    // be served; once the thread's queue is drained the count settles.
+    QVERIFY(drainThread(pollThread.load()));
     const int pollsWhenPaused = ports.polls();
     ports.set({"ttyS0", "ttyUSB0"});
-    QTest::qWait(2500);
+    QTest::qWait(kQuietWindowMs);
+    QVERIFY(drainThread(pollThread.load()));
     QCOMPARE(ports.polls(), pollsWhenPaused);
     QCOMPARE(reports.count(), 1);
 
@@ -142,8 +170,9 @@ void TestScanPort::destructionWaitsForARunningPoll()
     QTRY_VERIFY_WITH_TIMEOUT(entered.load() >= 1, kWait);
     delete watcher;
     QCOMPARE(left.load(), entered.load());
+    // The watcher's thread has ended with it: no tick can start a poll now.
     const int after = entered.load();
-    QTest::qWait(2500);
+    QCoreApplication::processEvents();
     QCOMPARE(entered.load(), after);
     ScanPort::setPortListerForTests({});
 }

@@ -47,7 +47,11 @@ private Q_SLOTS:
     void familyQueryCreatesTheObjectOnce();
     void unsupportedModels_data();
     void unsupportedModels();
-    void missingCatalogue();
+    void unreadableCatalogueIsNamed_data();
+    void unreadableCatalogueIsNamed();
+    void badRowsAreReportedOnceAndSkipped();
+    void modelWithoutUsableRowsIsRefused();
+    void modelWithoutConnectTypesSaysSoOnConnect();
     void connectAndDisconnectATemperatureSensor();
     void connectTypeNotSupportedIsRefusedSilently();
     void connectWithAnotherModelReplacesTheObject();
@@ -121,14 +125,89 @@ void TestSensorSelection::unsupportedModels()
     QCOMPARE(window.getPendingWork(), 9);
 }
 
-void TestSensorSelection::missingCatalogue()
+void TestSensorSelection::unreadableCatalogueIsNamed_data()
 {
-    TestSupport::removeCatalogue();
+    QTest::addColumn<QByteArray>("content"); // "missing" removes the file
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("missing") << QByteArray("missing") << "dataSensor.json: No such file or directory";
+    QTest::newRow("damaged") << QByteArray(R"([{"name": "Humi", "group": 1,)")
+                             << "dataSensor.json: unterminated object at offset 29";
+    QTest::newRow("not a list of models") << QByteArray(R"({"name": "Humi", "group": 1})")
+                                          << "dataSensor.json: the top level is not an array of models";
+}
+
+// A missing or damaged catalogue is named as the cause, not the model.
+void TestSensorSelection::unreadableCatalogueIsNamed()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, warning);
+    if (content == "missing")
+        TestSupport::removeCatalogue();
+    else
+        QVERIFY(TestSupport::writeCatalogue(content));
     MainWindow window;
     window.setNameSensor("Humi");
     QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
     QCOMPARE(window.getGroupSensor(), -1);
-    QCOMPARE(consoleLines(console), QStringList{notSupported("Humi")});
+    QCOMPARE(window.buttonConnectClick(true), -1);
+    QCOMPARE(consoleLines(console), QStringList(QVector<QString>(2, ConsoleText::warnForm(warning)).toList()));
+}
+
+void TestSensorSelection::badRowsAreReportedOnceAndSkipped()
+{
+    QVERIFY(TestSupport::writeCatalogue(R"([
+      {"name": "Humi", "group": 1, "connectTypes": [1]},
+      {"name": "Meter", "group": 2, "connectTypes": [1], "chartType": 99,
+       "show": [{"description": "ID", "funCode": 4, "valueReg": 1},
+                {"description": "Far", "addr": 70000},
+                {"description": "Odd", "addr": 2, "funCode": 9}]}])"));
+    MainWindow window;
+    window.setNameSensor("Meter");
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QCOMPARE(window.getGroupSensor(), 2);
+    QCOMPARE(window.getChartType(), 0);
+    const QString model = R"(dataSensor.json: model "Meter")";
+    const QStringList reported{ConsoleText::warnForm(model + ": chartType 99 is not 0 to 17; no chart"),
+                               ConsoleText::warnForm(model + R"(, row 2 ("Far"): addr 70000 is not 0 to 65535; row skipped)"),
+                               ConsoleText::warnForm(model + R"(, row 3 ("Odd"): funCode 9 is not 1 to 4; row skipped)")};
+    QCOMPARE(consoleLines(console), reported);
+
+    // Made again: the findings are not repeated.
+    window.setNameSensor("Humi");
+    window.setNameSensor("Meter");
+    console.clear();
+    QCOMPARE(window.getGroupSensor(), 2);
+    QCOMPARE(console.count(), 0);
+}
+
+void TestSensorSelection::modelWithoutUsableRowsIsRefused()
+{
+    QVERIFY(TestSupport::writeCatalogue(R"([{"name": "Meter", "group": 2, "connectTypes": [1],
+                                             "show": [{"description": "Big", "funCode": 3, "valueReg": 126}]}])"));
+    MainWindow window;
+    window.setNameSensor("Meter");
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QCOMPARE(window.getGroupSensor(), -1);
+    QCOMPARE(window.getGroupSensor(), -1);
+    const QString model = R"(dataSensor.json: model "Meter")";
+    QCOMPARE(consoleLines(console),
+             (QStringList{ConsoleText::warnForm(model + R"(, row 1 ("Big"): valueReg 126 is not 1 to 125 registers; row skipped)"),
+                          ConsoleText::warnForm(model + ": no usable register row; model refused"),
+                          ConsoleText::warnForm(model + ": no usable register row; model refused")}));
+}
+
+void TestSensorSelection::modelWithoutConnectTypesSaysSoOnConnect()
+{
+    MainWindow window;
+    window.setNameSensor("humi");
+    window.setConnectType(SensorU::SERIAL);
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QSignalSpy connected(&window, SIGNAL(checkConnect(bool)));
+    QCOMPARE(window.buttonConnectClick(true), -1);
+    QCOMPARE(window.buttonConnectClick(true), -1);
+    const QString warning = R"(dataSensor.json: model "humi": no connectTypes (1 serial, 2 TCP); it cannot connect)";
+    QCOMPARE(consoleLines(console), QStringList(QVector<QString>(2, ConsoleText::warnForm(warning)).toList()));
+    QCOMPARE(connected.count(), 0);
 }
 
 void TestSensorSelection::connectAndDisconnectATemperatureSensor()

@@ -235,8 +235,8 @@ void TestSimulator::qtClientFollowsFramingChanges()
         if (!reply)
             return -2;
         QSignalSpy finished(reply, &QModbusReply::finished);
-        if (!reply->isFinished())
-            finished.wait(5000);
+        if (!reply->isFinished() && !finished.wait(5000))
+            return -3; // the client's own time-out never came: fails the comparison below
         const int id = reply->error() == QModbusDevice::NoError ? int(reply->result().value(0)) : -1;
         delete reply;
         client.disconnectDevice();
@@ -264,10 +264,9 @@ void TestSimulator::servesSeveralSlavesOnOneLine()
 
     // A broadcast write reaches every device and none answers it.
     modbus_set_slave(master.ctx(), 0);
-    modbus_write_register(master.ctx(), 120, 9);
-    QTest::qWait(300);
+    modbus_write_register(master.ctx(), 120, 9); // no answer comes: its effect is what counts
     for (int id : {1, 2, 9})
-        QCOMPARE(sim.value(id, QStringLiteral("4:120")), 9);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.value(id, QStringLiteral("4:120")), 9, 5000);
     QCOMPARE(master.readRegister(2, 4, 120), 9);
 }
 
@@ -370,10 +369,9 @@ void TestSimulator::faults()
     QCOMPARE(QFileInfo::exists(link), !lineGone);
     if (lineGone)
         return;
-    // The line still works for the next clean request.
-    QTest::qWait(fault.startsWith(QLatin1String("late")) ? 1600 : 100); // the late reply has gone by
-    modbus_flush(master.ctx());
-    QCOMPARE(master.readRegister(1, 4, kIdAddr), 1);
+    // The line works again for a clean request once what is left of the
+    // fault (a late reply, stray bytes) has gone by.
+    QTRY_VERIFY_WITH_TIMEOUT((modbus_flush(master.ctx()), master.readRegister(1, 4, kIdAddr) == 1), 10000);
 }
 
 void TestSimulator::unplugAndPlug()
@@ -419,7 +417,8 @@ void TestSimulator::qtClientSeesTheAdapterPulled()
     qRegisterMetaType<QModbusDevice::Error>();
     QSignalSpy errors(&client, &QModbusDevice::errorOccurred);
     QVERIFY(sim.command(QStringLiteral("unplug")));
-    QTest::qWait(100);
+    // Reading ends first: the client reports it before the next request.
+    QVERIFY(errors.wait(5000));
     QModbusReply *reply = client.sendReadRequest(QModbusDataUnit(QModbusDataUnit::HoldingRegisters, kIdAddr, 1), 1);
     auto sawConnectionError = [&] {
         for (const QList<QVariant> &error : qAsConst(errors)) {

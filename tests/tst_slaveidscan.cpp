@@ -301,15 +301,19 @@ void TestSlaveIdScan::unpluggedMidScan()
                      Catalogue::loadBaudrateMap(sensor), never);
     QSignalSpy ui(&scan, &SlaveIdScan::updateInterfaceMainApp);
     QSignalSpy console(&scan, &SlaveIdScan::debugConsole);
-    // The adapter is pulled while the scan waits at the second rate.
+    // The adapter is pulled while the scan waits at the second rate. A check
+    // in the handler would only leave the handler: its result is checked
+    // after the run.
+    int unplugs = 0;
     connect(&scan, &SlaveIdScan::updateInterfaceMainApp, this, [&](int type, const QVariant &value) {
-        if (type == 12 && value.toInt() == 25)
-            QVERIFY(sim.command("unplug"));
+        if (type == 12 && value.toInt() == 25 && sim.command("unplug"))
+            ++unplugs;
     });
 
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(scan.run(), -1);
+    QCOMPARE(unplugs, 1);
     QCOMPARE(console.count(), 1);
     QCOMPARE(console.at(0).at(0).toString(), ConsoleText::errorForm("USB unplugin"));
     QCOMPARE(console.at(0).at(1).toInt(), 0);

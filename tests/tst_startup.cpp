@@ -49,7 +49,8 @@ private Q_SLOTS:
     void missingRootObjectExitsWithMinusOne_data();
     void missingRootObjectExitsWithMinusOne();
     void failedLaterComponentDoesNotStopTheProgram();
-    void loggingRuleIsOverwritten();
+    void loggingRuleIsAddedToTheUsersRules_data();
+    void loggingRuleIsAddedToTheUsersRules();
     void enumHoldersAreNotCreatable_data();
     void enumHoldersAreNotCreatable();
     void enumKeysAreVisibleToQml();
@@ -97,13 +98,26 @@ void TestStartup::failedLaterComponentDoesNotStopTheProgram()
     QVERIFY(run.output.contains("title=Brixel Sensor\n"));
 }
 
-void TestStartup::loggingRuleIsOverwritten()
+void TestStartup::loggingRuleIsAddedToTheUsersRules_data()
 {
+    QTest::addColumn<QString>("userRules");
+    QTest::addColumn<QString>("rules");
+    QTest::newRow("none") << QString() << "qml=false";
+    QTest::newRow("modbus logging kept") << "qt.modbus*=true" << "qt.modbus*=true;qml=false";
+    QTest::newRow("ours comes last") << "*.debug=true" << "*.debug=true;qml=false";
+}
+
+void TestStartup::loggingRuleIsAddedToTheUsersRules()
+{
+    QFETCH(QString, userRules);
+    QFETCH(QString, rules);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_LOGGING_RULES", "*.debug=true");
+    env.remove("QT_LOGGING_RULES");
+    if (!userRules.isEmpty())
+        env.insert("QT_LOGGING_RULES", userRules);
     const ProbeRun run = runProbe({"qrc:/main.qml"}, env);
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.output.contains("QT_LOGGING_RULES=qml=false\n"), qPrintable(run.output));
+    QVERIFY2(run.output.contains("QT_LOGGING_RULES=" + rules + "\n"), qPrintable(run.output));
 }
 
 void TestStartup::enumHoldersAreNotCreatable_data()

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -45,6 +46,14 @@ inline int countMatching(const QSignalSpy &spy, const Match &match)
     for (const QList<QVariant> &args : spy)
         n += match(args) ? 1 : 0;
     return n;
+}
+
+// True when one more matching emission than there is now arrives within
+// windowMs: the check that something is not repeated.
+inline bool anotherArrives(QSignalSpy &spy, const Match &match, int windowMs)
+{
+    const int before = countMatching(spy, match);
+    return QTest::qWaitFor([&] { return countMatching(spy, match) > before; }, windowMs);
 }
 
 inline Match work(int type)
