@@ -27,7 +27,9 @@ public:
         CHECKBOX_MULTI_DEVICES = 14,
         REMOVE_ALL_SUBSCREEN_READINFO = 15,
         RESET_SIZE_TABLE_DATA = 16,
-        UNKNOW = 17
+        UNKNOW = 17,
+        // A settings-store entry too, newer than those above.
+        MAIN_APP_SESSION_LOG = 18
     };
     Q_ENUM(TypeUpdateInterface)
 

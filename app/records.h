@@ -37,6 +37,7 @@ struct MainWD_t {
     dataModel_t dataModbus;
     bool loginFactory = false;
     bool checkBoxMoreDevice = false;
+    bool sessionLog = true; // readings of a connection go to a CSV file
 };
 
 Q_DECLARE_METATYPE(dataModel_t)

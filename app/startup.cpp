@@ -1,8 +1,10 @@
 #include "startup.h"
 
 #include "registration.h"
+#include "sessionlog.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -24,6 +26,8 @@ int runApplication(int &argc, char **argv, const QUrl &mainUrl,
 
     QApplication app(argc, argv);
     initSceneResources();
+    // Session logs beyond 30 days or 1 GB go, oldest first.
+    SessionLog::prune(SessionLog::folder(), QDateTime::currentDateTime());
     QQmlApplicationEngine engine;
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/vorlanlogo.ico")));
 

@@ -25,6 +25,7 @@ const QString kKeySlaveId = QStringLiteral("mainAppWD/Slave ID");
 const QString kKeyScanRate = QStringLiteral("mainAppWD/Scan Rate");
 const QString kKeyCheckBoxScanRate = QStringLiteral("mainAppWD/Check Box Scan Rate");
 const QString kKeyCheckBoxMoreDevices = QStringLiteral("mainAppWD/Check Box More Devices");
+const QString kKeySessionLog = QStringLiteral("mainAppWD/Session Log");
 const QString kKeyDataBits = QStringLiteral("connectOptionsWindow/Data Bits");
 const QString kKeyParity = QStringLiteral("connectOptionsWindow/Parity");
 const QString kKeyStopBits = QStringLiteral("connectOptionsWindow/Stop Bits");
@@ -213,6 +214,15 @@ void MainWindow::setCheckBoxMoreDevice(bool checkBoxMoreDevice)
         return;
     d_.checkBoxMoreDevice = checkBoxMoreDevice;
     recordSetting(kKeyCheckBoxMoreDevices, AppEnum::MAIN_APP_CHECKBOX_MORE_DEVICE, checkBoxMoreDevice);
+}
+
+// Reaches the worker with the parameters of the next job or connection.
+void MainWindow::setSessionLog(bool sessionLog)
+{
+    if (sessionLog == d_.sessionLog)
+        return;
+    d_.sessionLog = sessionLog;
+    recordSetting(kKeySessionLog, AppEnum::MAIN_APP_SESSION_LOG, sessionLog);
 }
 
 // ----------------------------------------------------------------- accessors
@@ -660,6 +670,16 @@ void MainWindow::applySetting(int id, const QJsonValue &value)
         return pushIfChanged(value.toInt(0), int(d_.stopBits));
     case AppEnum::CONNECT_OPTION_WINDOW_TIMEOUT:
         return pushIfChanged(value.toInt(0), d_.timeOuts);
+    case AppEnum::MAIN_APP_SESSION_LOG: {
+        // Applied here, as no control of the scene may carry it; a control
+        // that shows it follows the update.
+        const bool on = value.toBool(true);
+        if (on != d_.sessionLog) {
+            setSessionLog(on);
+            Q_EMIT updateInterfaceMainApp(id, on);
+        }
+        return;
+    }
     default:
         return;
     }

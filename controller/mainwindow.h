@@ -41,6 +41,10 @@ class MainWindow : public QObject
     Q_PROPERTY(bool loginFactory READ loginFactory WRITE setLoginFactory NOTIFY loginFactoryChanged)
     Q_PROPERTY(bool checkBoxMoreDevice READ checkBoxMoreDevice WRITE setCheckBoxMoreDevice NOTIFY
                    checkBoxMoreDeviceChanged)
+    // The session log (a CSV file of every reading per connection); on by
+    // default. Like the others, a change made by loading a configuration
+    // reaches the scene through updateInterfaceMainApp.
+    Q_PROPERTY(bool sessionLog READ sessionLog WRITE setSessionLog)
 
 public:
     explicit MainWindow(QObject *parent = nullptr);
@@ -64,6 +68,7 @@ public:
     bool timerBox() const { return d_.timerBox; }
     bool loginFactory() const { return d_.loginFactory; }
     bool checkBoxMoreDevice() const { return d_.checkBoxMoreDevice; }
+    bool sessionLog() const { return d_.sessionLog; }
 
     void setNameSensor(const QString &name);
     void setPortname(const QString &name);
@@ -83,6 +88,7 @@ public:
     void setTimerBox(bool timerBox);
     void setLoginFactory(bool loginFactory);
     void setCheckBoxMoreDevice(bool checkBoxMoreDevice);
+    void setSessionLog(bool sessionLog);
 
     // Accessors.
     Q_INVOKABLE void getDataTableModbusChange(int index, QVariant value);

@@ -23,6 +23,7 @@ constexpr int kGridRows = dataModel_t::kSize - 1;
 constexpr int kPauseAfterRowMs = 10; // lets slow devices breathe between requests
 constexpr int kReplyBoundSlackMs = 1000;
 const QString kEditMark = QStringLiteral("77777");
+const QString kMainScreenName = QStringLiteral("Main"); // the main window's screen, in the session log
 
 QVariantList readInfoHeader()
 {
@@ -90,6 +91,7 @@ ModbusObj::ModbusObj(const QJsonObject &sensor, QObject *parent)
     , cycleTimer_(this)
 {
     screens_.insert(0, ScreenRead());
+    screens_[0].name = kMainScreenName;
     baudMap_ = Catalogue::loadBaudrateMap(sensor);
     rows_ = Catalogue::loadRegisterRows(sensor);
 
@@ -153,7 +155,7 @@ bool ModbusObj::screenHistoryEmpty(int idScreen) const
 {
     QMutexLocker lock(&screensMutex_);
     const auto it = screens_.constFind(idScreen);
-    return it != screens_.constEnd() && it->chartHistory.isEmpty();
+    return it != screens_.constEnd() && it->history->isEmpty();
 }
 
 // ---------------------------------------------------------------- connection
@@ -181,6 +183,7 @@ void ModbusObj::connectSensor(MainWD_t md)
     if (auto *port = device_->findChild<QSerialPort *>())
         connect(port, &QSerialPort::readyRead, this, [this] { lineGuard_.noteBytes(lineGuard_.nowUs()); });
     closeWhenWorkEnds_ = false;
+    logWanted_ = md.sessionLog;
     device_->setTimeout(md.timeOuts);
     setRetries(0);
     device_->connectDevice();
@@ -205,10 +208,41 @@ void ModbusObj::disconnectSensor()
 
 void ModbusObj::handleStateChanged(QModbusDevice::State state)
 {
-    if (state == QModbusDevice::UnconnectedState)
+    if (state == QModbusDevice::UnconnectedState) {
+        log_.close();
         Q_EMIT checkConnect(false);
-    else if (state == QModbusDevice::ConnectedState)
+    } else if (state == QModbusDevice::ConnectedState) {
+        openLog();
         Q_EMIT checkConnect(true);
+    }
+}
+
+// ---------------------------------------------------------------- session log
+
+// One file per connection; a log that cannot be written is reported once and
+// the reading goes on without it.
+void ModbusObj::openLog()
+{
+    if (!logWanted_)
+        return;
+    if (log_.open(SessionLog::folder()))
+        Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Session log: ") + log_.path().toHtmlEscaped()), 0);
+    else
+        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Session log off: ") + log_.error().toHtmlEscaped()), 0);
+}
+
+void ModbusObj::logReading(const QDateTime &now, int address, const QString &description, const QString &value,
+                           const QString &unit)
+{
+    if (log_.isOpen())
+        log_.append(now, screens_.constFind(currentScreenId_)->name, currentSlaveId_, address, description, value, unit);
+}
+
+void ModbusObj::flushLog()
+{
+    if (!log_.flush())
+        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Session log stopped: ") + log_.error().toHtmlEscaped()),
+                            0);
 }
 
 // A vanished serial device does not close itself: the client keeps raising
@@ -245,6 +279,9 @@ void ModbusObj::copyMainData(MainWD_t md)
     if (deferWhileWorking([this, md] { copyMainData(md); }))
         return;
     params_ = md;
+    // Switched off, the log ends at once; switched on, it starts with the next connection.
+    if (!md.sessionLog)
+        log_.close();
     QMutexLocker lock(&screensMutex_);
     screens_[0].slaveId = md.deviceAdd;
 }
@@ -543,6 +580,7 @@ int ModbusObj::readInfoSensor()
     const bool severalScreens = ids.size() > 1;
     for (int i = first; i < ids.size() && !stopRequested(); ++i)
         readScreen(ids.at(i), severalScreens);
+    flushLog();
 
     if (!stopRequested() && params_.timerBox) {
         armCycle(&ModbusObj::readInfoSensor);
@@ -653,13 +691,18 @@ void ModbusObj::decodeReadInfo(const QModbusDataUnit &unit)
     const bool showRx = factoryRow ? params_.loginFactory : !combined;
     for (uint i = 0; i < unit.valueCount(); ++i) {
         const quint16 raw = unit.value(int(i));
+        const int address = unit.startAddress() + int(i);
         const RegisterDecode::Value value = RegisterDecode::decode(row.lineChart, raw, baudMap_, lighterWords_);
         if (value.charted)
             Q_EMIT dataAnalysChart(row.lineChart, now, value.x, row.Unit, currentScreenId_);
         if (value.history)
-            appendHistory(currentScreenId_, row.description, now, value.historyValue, row.Unit);
+            appendHistory(row, address, now, value.historyValue);
+        // What the tables or the chart show is logged; factory rows in factory mode only.
+        if (factoryRow ? params_.loginFactory : (!combined || value.charted))
+            logReading(now, address, row.description,
+                       value.history ? value.historyValue.toString() : value.cell.toString(), row.Unit);
 
-        const QVariantList tableRow{rowCounter_, row.description, uint(unit.startAddress()) + i, value.cell,
+        const QVariantList tableRow{rowCounter_, row.description, uint(address), value.cell,
                                     row.Unit, row.TypeRW, editMark, row.funCode, row.descriptionCode,
                                     row.editMin, row.editMax};
         if (!combined) {
@@ -680,13 +723,10 @@ void ModbusObj::decodeReadInfo(const QModbusDataUnit &unit)
     screen.factoryRows += placedFactory;
 }
 
-void ModbusObj::appendHistory(int idScreen, const QString &description, const QDateTime &now, const QVariant &value,
-                              const QString &unit)
+void ModbusObj::appendHistory(const registerRow_t &row, int address, const QDateTime &now, const QVariant &value)
 {
-    const QVariantList historyRow{now.toString(QStringLiteral("dd/MM/yyyy")), now.toString(QStringLiteral("hh:mm:ss")),
-                                  value, unit};
     QMutexLocker lock(&screensMutex_);
-    screens_[idScreen].chartHistory[description].append(historyRow);
+    screens_[currentScreenId_].history->append(row.description, row.Unit, address, now.toMSecsSinceEpoch(), value);
 }
 
 // ---------------------------------------------------------------- generic read
@@ -725,6 +765,7 @@ int ModbusObj::readSensor()
         Q_EMIT dataAnalysConsole(rows, 0);
     }
 
+    flushLog();
     if (stopRequested() || !params_.timerBox) {
         setIdle(true);
         endWork(currentWork_, workError_, 0);
@@ -737,8 +778,12 @@ int ModbusObj::readSensor()
 void ModbusObj::decodeRead(const QModbusDataUnit &unit)
 {
     const int funCode = params_.funCode;
+    const QDateTime now = QDateTime::currentDateTime();
     QVector<QVariantList> rows;
     for (uint i = 0; i < unit.valueCount(); ++i) {
+        if (log_.isOpen())
+            log_.append(now, kMainScreenName, params_.deviceAdd, int(params_.startAddr + i), QString(),
+                        QString::number(unit.value(int(i))), QString());
         QVariantList row{rowCounter_, uint(params_.startAddr) + i, int(unit.value(int(i)))};
         if (isWritableTable(funCode))
             row.append(kEditMark);
@@ -838,22 +883,21 @@ int ModbusObj::exportExcell(QString path, int idSceen)
 
     beginWork(SensorU::EXPORT_EXCELL, idSceen);
     workError_ = 0;
-    ExcelExport::History history;
-    bool known = false;
+    // Only this thread adds readings, and not while the export runs.
+    std::shared_ptr<const HistoryStore> history;
     {
         QMutexLocker lock(&screensMutex_);
-        known = screens_.contains(idSceen);
-        if (known)
-            history = screens_.value(idSceen).chartHistory;
+        if (screens_.contains(idSceen))
+            history = screens_.value(idSceen).history;
     }
-    if (!known) {
+    if (!history) {
         Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Data is empty !!!")), idSceen);
         endWork(SensorU::EXPORT_EXCELL, -1, idSceen);
         return -1;
     }
     resumeScreenId_ = currentScreenId_;
 
-    switch (ExcelExport::write(path, history, [this] { return stopRequested(); })) {
+    switch (ExcelExport::write(path, *history, [this] { return stopRequested(); })) {
     case ExcelExport::Saved:
         Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Path save excell: ") + path), 0);
         break;
@@ -911,6 +955,7 @@ int ModbusObj::addScreenRead(int id, QString screenName)
     }
     ScreenRead screen;
     screen.slaveId = id;
+    screen.name = screenName;
     const int newId = screens_.lastKey() + 1;
     {
         QMutexLocker lock(&screensMutex_);

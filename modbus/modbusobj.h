@@ -1,9 +1,11 @@
 #pragma once
 
 #include "catalogue.h"
+#include "historystore.h"
 #include "lineguard.h"
 #include "records.h"
 #include "registerdecode.h"
+#include "sessionlog.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class QEventLoop;
 class QModbusClient;
@@ -81,9 +84,10 @@ public Q_SLOTS:
 private:
     struct ScreenRead {
         int slaveId = 0;
+        QString name;
         QVector<QVariantList> analysisRows;
         QVector<QVariantList> factoryRows;
-        QMap<QString, QVector<QVariantList>> chartHistory;
+        std::shared_ptr<HistoryStore> history = std::make_shared<HistoryStore>();
     };
 
     // What a request's reply means to the work that sent it: the texts of its
@@ -116,8 +120,11 @@ private:
     void pauseAfterRow();
     void decodeReadInfo(const QModbusDataUnit &unit);
     void decodeRead(const QModbusDataUnit &unit);
-    void appendHistory(int idScreen, const QString &description, const QDateTime &now, const QVariant &value,
-                       const QString &unit);
+    void appendHistory(const registerRow_t &row, int address, const QDateTime &now, const QVariant &value);
+    void logReading(const QDateTime &now, int address, const QString &description, const QString &value,
+                    const QString &unit);
+    void openLog();
+    void flushLog();
     void storeScreenList();
 
     bool deferWhileWorking(std::function<void()> call);
@@ -174,4 +181,6 @@ private:
     bool closeWhenWorkEnds_ = false;          // the line vanished during a work
     QList<std::function<void()>> deferred_;   // requests that arrived while a work waited
     mutable QMutex screensMutex_;             // screens_ is read from the owner's thread; written here under it
+    SessionLog log_;                          // open while connected, unless switched off
+    bool logWanted_ = true;
 };

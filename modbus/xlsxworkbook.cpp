@@ -45,7 +45,6 @@ bool XlsxWorkbook::write(int row, int column, const QVariant &value)
 {
     if (sheets_.empty())
         return false;
-    lxw_worksheet *sheet = sheets_.back();
     switch (value.userType()) {
     case QMetaType::UnknownType:
         return true;
@@ -57,13 +56,22 @@ bool XlsxWorkbook::write(int row, int column, const QVariant &value)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), value.toDouble(), nullptr)
-            == LXW_NO_ERROR;
+        return writeNumber(row, column, value.toDouble());
     default:
-        return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
-                                      value.toString().toUtf8().constData(), nullptr)
-            == LXW_NO_ERROR;
+        return writeText(row, column, value.toString().toUtf8().constData());
     }
+}
+
+bool XlsxWorkbook::writeNumber(int row, int column, double value)
+{
+    return !sheets_.empty()
+        && worksheet_write_number(sheets_.back(), lxw_row_t(row), lxw_col_t(column), value, nullptr) == LXW_NO_ERROR;
+}
+
+bool XlsxWorkbook::writeText(int row, int column, const char *utf8)
+{
+    return !sheets_.empty()
+        && worksheet_write_string(sheets_.back(), lxw_row_t(row), lxw_col_t(column), utf8, nullptr) == LXW_NO_ERROR;
 }
 
 bool XlsxWorkbook::save()

@@ -26,6 +26,9 @@ public:
     // Numbers become number cells, anything else its text; an invalid
     // variant or empty text leaves the cell blank.
     bool write(int row, int column, const QVariant &value);
+    bool writeNumber(int row, int column, double value);
+    // UTF-8 text; an empty text leaves the cell blank, as write() does.
+    bool writeText(int row, int column, const char *utf8);
     // Writes the file; false when the library could not.
     bool save();
 

@@ -64,6 +64,16 @@ if(TARGET tst_mainwindowbus)
   brixel_add_sanitized_rerun(tst_mainwindowbus controller)
 endif()
 
+# tst_sessionlog: kills a child that reads with the session log on.
+if(TARGET tst_sessionlog)
+  add_executable(sessionlog_child sessionlog_child.cpp)
+  target_link_libraries(sessionlog_child PRIVATE brixelcore)
+  add_dependencies(tst_sessionlog sessionlog_child)
+  # The log is written on the worker's thread and synced on one of its own.
+  brixel_add_sanitized_rerun(tst_sessionlog worker)
+  target_compile_definitions(tst_sessionlog PRIVATE BRIXEL_SESSIONLOG_CHILD="$<TARGET_FILE:sessionlog_child>")
+endif()
+
 # Scene tests: every tests/qml/tst_<name>.qml is the CTest test scene_<name>,
 # run by one Qt Quick Test runner that sets the scene up as the program does.
 find_package(Qt5 5.15 REQUIRED COMPONENTS QuickTest)
@@ -84,14 +94,24 @@ foreach(src ${BRIXEL_SCENE_TESTS})
   string(REGEX REPLACE "^tst_" "" name ${name})
   add_test(NAME scene_${name} COMMAND scene_runner -input ${src})
   set_tests_properties(scene_${name} PROPERTIES LABELS scene TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;BRIXEL_SIMULATOR=$<TARGET_FILE:brixel-sim>")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;BRIXEL_SIMULATOR=$<TARGET_FILE:brixel-sim>;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/scene/data_${name}")
 endforeach()
+
+# qmllint over every QML file of the scene and of the scene tests.
+find_program(BRIXEL_QMLLINT NAMES qmllint PATHS /usr/lib/qt5/bin /usr/lib/x86_64-linux-gnu/qt5/bin)
+if(BRIXEL_QMLLINT)
+  file(GLOB BRIXEL_LINTED_QML CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/qml/*.qml ${CMAKE_SOURCE_DIR}/qml/*/*.qml ${CMAKE_CURRENT_SOURCE_DIR}/qml/*.qml)
+  add_test(NAME qmllint COMMAND ${BRIXEL_QMLLINT} ${BRIXEL_LINTED_QML})
+  set_tests_properties(qmllint PROPERTIES LABELS scene)
+endif()
 
 # The real program once on a virtual X display: its main window appears and
 # no QML warning reaches standard error.
 add_test(NAME program_under_xvfb
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/program_under_xvfb.sh $<TARGET_FILE:brixel-sensor>)
-set_tests_properties(program_under_xvfb PROPERTIES LABELS scene TIMEOUT 180)
+set_tests_properties(program_under_xvfb PROPERTIES LABELS scene TIMEOUT 180
+  ENVIRONMENT "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/program_under_xvfb_data")
 
 # tst_sceneconnect: the real scene against brixel-sim.
 if(TARGET tst_sceneconnect)

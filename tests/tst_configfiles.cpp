@@ -97,6 +97,7 @@ private Q_SLOTS:
     void failedSaveReportsAndKeepsTheOldFile();
     void failedWriteHalfWayKeepsTheOldFile_data();
     void failedWriteHalfWayKeepsTheOldFile();
+    void sessionLogSwitchIsSavedAndLoaded();
 
 private:
     QTemporaryDir dir_;
@@ -379,6 +380,39 @@ void TestConfigFiles::failedWriteHalfWayKeepsTheOldFile()
 #else
     QSKIP("needs a per-process file size limit");
 #endif
+}
+
+// The session log's switch is newer than the other settings: a file that has
+// it applies it, and a file written before it existed loads as ever.
+void TestConfigFiles::sessionLogSwitchIsSavedAndLoaded()
+{
+    AnsweringDialogs dialogs;
+    MainWindow window;
+    QVERIFY(window.sessionLog());
+    window.setSessionLog(false);
+    const QString path = dir_.filePath("nolog.json");
+    dialogs.answer = path;
+    window.saveConfig();
+    const QJsonObject saved = QJsonDocument::fromJson(readFile(path)).object();
+    QCOMPARE(saved.value("mainAppWD/Session Log").toObject(), (QJsonObject{{"id", 18}, {"value", false}}));
+
+    window.setSessionLog(true);
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
+    window.openConfig();
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
+    QVERIFY(!window.sessionLog());
+    QVERIFY(interfaceTypes(interface).contains(18));
+
+    const QString old = dir_.filePath("before.json");
+    QVERIFY(writeFile(old, R"({"mainAppWD/Slave ID": {"id": 3, "value": 5}})"));
+    dialogs.answer = old;
+    console.clear();
+    interface.clear();
+    window.openConfig();
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
+    QVERIFY(!window.sessionLog());
+    QCOMPARE(interfaceTypes(interface), QList<int>{3});
 }
 
 QTEST_MAIN(TestConfigFiles)

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void initTestCase();
     void exportOfReadInfoHistory();
     void exportThatCannotBeSaved();
+    void historyGoesWithItsScreen();
     void scanThroughWorker_data();
     void scanThroughWorker();
     void stopDuringScan();
@@ -201,6 +202,34 @@ void TestScanExportWorker::exportThatCannotBeSaved()
     QCOMPARE(error, -1);
     QCOMPARE(rig.console->size(), 1);
     QCOMPARE(rig.console->first(), (QList<QVariant>{ConsoleText::warnForm("Save file excell failed"), 0}));
+}
+
+// A removed screen's readings go with it; a screen added in its place starts
+// empty, and the main screen keeps its own.
+void TestScanExportWorker::historyGoesWithItsScreen()
+{
+    Rig rig;
+    QVERIFY(startRig(rig, {"--no-wire-delay"}));
+    QVERIFY(rig.setValues(kSlave, kValues));
+    QVERIFY(rig.connectLine());
+    int error = 1;
+    rig.sensor->addScreen(kSlave, QStringLiteral("Boiler"));
+    QVERIFY(rig.finish(SensorU::ADD_SCREEN, &error));
+    QCOMPARE(error, 0);
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(rig.finish(SensorU::READINFO, &error));
+    QVERIFY(!rig.sensor->screenDataEmpty(0));
+    QVERIFY(!rig.sensor->screenDataEmpty(1));
+
+    rig.finishWork->clear();
+    rig.sensor->removeScreen(1);
+    QVERIFY(rig.finish(SensorU::REMOVE_SCREEN, &error));
+    rig.finishWork->clear();
+    rig.sensor->addScreen(kSlave, QStringLiteral("Boiler again"));
+    QVERIFY(rig.finish(SensorU::ADD_SCREEN, &error));
+    QCOMPARE(rig.addScreen->last().at(1).toInt(), 1);
+    QVERIFY(rig.sensor->screenDataEmpty(1));
+    QVERIFY(!rig.sensor->screenDataEmpty(0));
 }
 
 void TestScanExportWorker::scanThroughWorker_data()

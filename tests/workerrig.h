@@ -102,6 +102,7 @@ struct Rig {
         md.timeOuts = 1000;
         md.timerSend = 1000;
         md.timerBox = false;
+        md.sessionLog = false; // on in the session log's own tests, which count its console line
         md.funCode = ModbusU::HoldingRegisters;
         md.deviceAdd = 1;
         md.connectType = SensorU::SERIAL;

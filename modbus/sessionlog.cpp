@@ -1,0 +1,207 @@
+#include "sessionlog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+#include <algorithm>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int kSyncStopMs = 5000;
+const QString kPattern = QStringLiteral("*.csv");
+
+// The one place that asks the system to put a file's data on the disk.
+bool syncToDisk(int handle)
+{
+#ifdef Q_OS_WIN
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(handle))) != 0;
+#elif defined(Q_OS_LINUX)
+    return ::fdatasync(handle) == 0;
+#else
+    return ::fsync(handle) == 0;
+#endif
+}
+
+// RFC 4180: a field holding a comma, a quote or a line break is quoted, its
+// quotes doubled.
+void appendField(QByteArray &line, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const bool quoted = std::any_of(utf8.cbegin(), utf8.cend(),
+                                    [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    if (!quoted) {
+        line += utf8;
+        return;
+    }
+    line += '"';
+    for (char c : utf8) {
+        if (c == '"')
+            line += '"';
+        line += c;
+    }
+    line += '"';
+}
+
+} // namespace
+
+DiskSync::DiskSync(const QString &path)
+    : file_(path)
+{
+    // Opened for writing, which Windows needs to flush; nothing is written.
+    file_.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+void DiskSync::request()
+{
+    if (pending_.testAndSetOrdered(0, 1))
+        QMetaObject::invokeMethod(this, &DiskSync::sync, Qt::QueuedConnection);
+}
+
+void DiskSync::sync()
+{
+    pending_.storeRelease(0);
+    if (file_.isOpen())
+        syncToDisk(file_.handle());
+}
+
+SessionLog::~SessionLog()
+{
+    close();
+}
+
+QString SessionLog::folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/logs");
+}
+
+void SessionLog::prune(const QString &folder, const QDateTime &now, int maxAgeDays, qint64 maxBytes)
+{
+    QFileInfoList logs = QDir(folder).entryInfoList({kPattern}, QDir::Files, QDir::Time | QDir::Reversed);
+    const QDateTime oldest = now.addDays(-maxAgeDays);
+    qint64 total = 0;
+    for (const QFileInfo &log : logs)
+        total += log.size();
+    for (const QFileInfo &log : logs) {
+        if (log.lastModified() >= oldest && total <= maxBytes)
+            break;
+        if (QFile::remove(log.absoluteFilePath()))
+            total -= log.size();
+    }
+}
+
+QByteArray SessionLog::header()
+{
+    return QByteArrayLiteral("Time,Screen,Slave ID,Address,Description,Value,Unit\r\n");
+}
+
+bool SessionLog::open(const QString &folder)
+{
+    close();
+    if (!QDir().mkpath(folder)) {
+        error_ = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    const QString stem = QDir(folder).filePath(
+        QStringLiteral("session_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")));
+    QString path = stem + QStringLiteral(".csv");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + QStringLiteral("_%1.csv").arg(n);
+    return openFile(path);
+}
+
+bool SessionLog::openFile(const QString &path)
+{
+    close();
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append))
+        return fail(QStringLiteral("cannot open"));
+    // The byte order mark lets spreadsheet programs read the file as UTF-8.
+    buffer_ = QByteArrayLiteral("\xEF\xBB\xBF") + header();
+    if (!flush())
+        return false;
+    syncThread_ = new QThread;
+    sync_ = new DiskSync(path);
+    sync_->moveToThread(syncThread_);
+    syncThread_->start(QThread::LowPriority);
+    return true;
+}
+
+void SessionLog::append(const QDateTime &time, const QString &screen, int slaveId, int address,
+                        const QString &description, const QString &value, const QString &unit)
+{
+    if (!file_.isOpen())
+        return;
+    buffer_ += time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs).toLatin1();
+    buffer_ += ',';
+    appendField(buffer_, screen);
+    buffer_ += ',' + QByteArray::number(slaveId) + ',' + QByteArray::number(address) + ',';
+    appendField(buffer_, description);
+    buffer_ += ',';
+    appendField(buffer_, value);
+    buffer_ += ',';
+    appendField(buffer_, unit);
+    buffer_ += "\r\n";
+}
+
+bool SessionLog::flush()
+{
+    if (!file_.isOpen())
+        return true;
+    if (buffer_.isEmpty())
+        return true;
+    if (file_.write(buffer_) != buffer_.size() || !file_.flush())
+        return fail(QStringLiteral("cannot write"));
+    buffer_.clear();
+    if (sync_)
+        sync_->request();
+    return true;
+}
+
+bool SessionLog::fail(const QString &what)
+{
+    error_ = QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(file_.fileName()), file_.errorString());
+    buffer_.clear();
+    stopSync();
+    file_.close();
+    return false;
+}
+
+void SessionLog::close()
+{
+    if (!file_.isOpen())
+        return;
+    if (flush())
+        syncToDisk(file_.handle()); // the session's last lines, before the file goes
+    stopSync();
+    file_.close();
+}
+
+// The sync thread gets a bounded time to finish a sync in hand; a disk that
+// hangs longer keeps the thread, which then cleans up after itself.
+void SessionLog::stopSync()
+{
+    if (!syncThread_)
+        return;
+    QThread *thread = syncThread_;
+    syncThread_ = nullptr;
+    QObject::connect(thread, &QThread::finished, sync_, &QObject::deleteLater);
+    sync_ = nullptr;
+    thread->quit();
+    if (!thread->wait(kSyncStopMs)) {
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        if (!thread->isFinished())
+            return;
+    }
+    delete thread;
+}
