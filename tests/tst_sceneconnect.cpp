@@ -353,7 +353,8 @@ void TestSceneConnect::unplugWhileConnected()
     ports_.set({});
     QVERIFY(sim_.command(QStringLiteral("unplug")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(connect->property("text").toString(), QStringLiteral("Connect"), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(connect->property("text").toString() == QStringLiteral("Connect"),
+                              qPrintable(ControllerSupport::consoleLines(console).join(QLatin1Char('\n'))), 15000);
     QCOMPARE(statusText(*scene_), QStringLiteral("<i>Device is disconnected</i>"));
     // The watcher runs again and its empty list reaches the scene.
     QTRY_VERIFY_WITH_TIMEOUT(!portLists.isEmpty(), 10000);
