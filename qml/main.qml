@@ -481,6 +481,12 @@ ApplicationWindow {
                             dialogPass.show()
                     }
                 }
+                Action {
+                    id: actionModbus
+                    objectName: "actionModbus"
+                    text: "Modbus"
+                    onTriggered: modbusWD.show()
+                }
             }
             MenuStyle {
                 id: menuView

@@ -140,3 +140,8 @@ add_test(NAME program_under_xvfb
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/program_under_xvfb.sh $<TARGET_FILE:brixel-sensor>)
 set_tests_properties(program_under_xvfb PROPERTIES LABELS scene TIMEOUT 180
   ENVIRONMENT "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/program_under_xvfb_data")
+
+# tst_sceneconnect: the real scene against brixel-sim.
+if(TARGET tst_sceneconnect)
+  set_tests_properties(tst_sceneconnect PROPERTIES LABELS "scene")
+endif()

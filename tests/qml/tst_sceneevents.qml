@@ -163,6 +163,9 @@ SceneTestCase {
     }
 
     function test_triggerPending(data) {
+        // test_startWork leaves the Modbus window's Read and Write busy (started, never finished).
+        find("modbusWD").readModbusState = true
+        find("modbusWD").writeModbusState = true
         mainWD.nameSensor = data.sensor
         mainWD.getGroupSensor()
         mainWD.checkConnect(data.connected)
