@@ -162,7 +162,6 @@ Q_SIGNALS:
     void valueRegChanged(ushort);
     void timerBoxChanged(bool);
     void checkBoxMoreDeviceChanged(bool);
-    void sessionLogChanged(bool);
 
     void checkConnect(bool msg);
     void checkReadInfo(bool msg);
@@ -173,6 +172,7 @@ Q_SIGNALS:
     void updateInterfaceMainApp(int type, QVariant value);
     void addScreenDataAnalsys(QString screenName, int idScreen, int idDevice);
     void loginFactoryChanged();
+    void sessionLogChanged(bool sessionLog);
 
 private:
     bool acceptSetting(int setting, qint64 value);

@@ -122,7 +122,7 @@ QString allowed(Setting setting)
     case MoreDevicesBox:
     case SessionLog: return QStringLiteral("true or false");
     case DeviceScreens:
-        return QStringLiteral("a \"Name Screen\" of 1 to %1 characters and a \"Slave ID\" from 1 to 254")
+        return QStringLiteral("a \"Name Screen\" of at most %1 characters and a \"Slave ID\" from 1 to 254")
             .arg(kMaxScreenName);
     case DataBits: return QStringLiteral("5 to 8");
     case Parity: return QStringLiteral("0 (none), 2 (even), 3 (odd), 4 (space) or 5 (mark)");
@@ -153,7 +153,7 @@ QString refusal(Setting setting, const QString &given)
 
 bool acceptsScreenName(const QString &name)
 {
-    return !name.isEmpty() && name.size() <= kMaxScreenName;
+    return name.size() <= kMaxScreenName;
 }
 
 bool withinAddressSpace(qint64 startAddress, qint64 count)

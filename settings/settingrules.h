@@ -43,7 +43,8 @@ bool accepts(Setting setting, qint64 value);
 // console forms escape it, as the value may come from a file someone sent).
 QString refusal(Setting setting, const QString &given);
 
-// A device screen's name: a text of 1 to kMaxScreenName characters.
+// A device screen's name: a text of at most kMaxScreenName characters; an
+// empty name titles the screen by its slave ID alone.
 constexpr int kMaxScreenName = 100;
 bool acceptsScreenName(const QString &name);
 // Start address and value count of a request together stay inside the

@@ -329,7 +329,7 @@ void TestConfigFiles::hostileContentIsReadSafely_data()
         << QByteArray(R"({"a": 5, "b": "text"})") << QList<int>{} << QVariantList{}
         << QStringList{baud.arg("(missing)"), baud.arg("(missing)")};
     const QString screen =
-        R"(Device screen: %1 refused, allowed a "Name Screen" of 1 to 100 characters and a "Slave ID" from 1 to 254)";
+        R"(Device screen: %1 refused, allowed a "Name Screen" of at most 100 characters and a "Slave ID" from 1 to 254)";
     QTest::newRow("bad device screens are refused, the others are passed on")
         << QByteArray(R"({"a": {"id": 7, "value": [{"Name Screen": "Boiler", "Slave ID": 2},
                                                     {"Name Screen": "Far", "Slave ID": 70000},
@@ -338,11 +338,13 @@ void TestConfigFiles::hostileContentIsReadSafely_data()
                                                     {"Name Screen": "", "Slave ID": 5},
                                                     {"Slave ID": 6}, [[]], 3]},
                           "b": {"id": 7, "value": []}, "c": {"id": 7, "value": "not a list"}, "d": {"id": 7}})")
-        << QList<int>{7} << QVariantList{QVariantList{QVariantMap{{"Name Screen", "Boiler"}, {"Slave ID", 2}}}}
+        << QList<int>{7}
+        << QVariantList{QVariantList{QVariantMap{{"Name Screen", "Boiler"}, {"Slave ID", 2}},
+                                     QVariantMap{{"Name Screen", ""}, {"Slave ID", 5}}}}
         << QStringList{screen.arg(R"({"Name Screen":"Far","Slave ID":70000})"),
                        screen.arg(R"({"Name Screen":"Minus","Slave ID":-1})"),
                        screen.arg(R"({"Name Screen":"All","Slave ID":0})"),
-                       screen.arg(R"({"Name Screen":"","Slave ID":5})"), screen.arg(R"({"Slave ID":6})"),
+                       screen.arg(R"({"Slave ID":6})"),
                        screen.arg("[[]]"), screen.arg("3"), screen.arg(R"("not a list")"),
                        screen.arg("(missing)")};
 }
@@ -405,7 +407,7 @@ void TestConfigFiles::outsideTextIsShownAsText()
                                  ConsoleText::infoForm("Load config file success"),
                                  ConsoleText::warnForm(R"(Device screen: {"Name Screen":")"
                                                        + QString(markup).replace("\"", "\\\"")
-                                                       + R"(","Slave ID":300} refused, allowed a "Name Screen" of 1 to )"
+                                                       + R"(","Slave ID":300} refused, allowed a "Name Screen" of at most )"
                                                          R"(100 characters and a "Slave ID" from 1 to 254)")}));
     QCOMPARE(lines.at(0), "<font color='#33691e'>[INFO]-Sensor select is: " + escaped + "Sensor</font>");
     QVERIFY2(lines.at(2).contains("saved at: " + dir_.path().toHtmlEscaped() + "/" + escaped + "config.json"),

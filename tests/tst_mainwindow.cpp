@@ -272,14 +272,14 @@ void TestMainWindow::notifySignalsFollowChanges()
         if (property.hasNotifySignal())
             spies.insert(property.name(), QSharedPointer<QSignalSpy>::create(&window, property.notifySignal()));
     }
-    QCOMPARE(spies.size(), 18); // every property but dataModbus
+    QCOMPARE(spies.size(), 19); // every property but dataModbus
 
     const QList<QPair<QByteArray, QVariant>> changes{
         {"nameSensor", "Humi"}, {"portname", "ttyS3"}, {"baudRate", 38400}, {"deviceAdd", 9},
         {"connectType", int(SensorU::TCP)}, {"dataBits", 7}, {"parity", 3}, {"stopBits", 2},
         {"ipAddress", "h"}, {"portSever", "1"}, {"timeOuts", 3}, {"timerSend", 600},
         {"funCode", int(ModbusU::Coils)}, {"startAddr", 5}, {"valueReg", 6}, {"timerBox", true},
-        {"loginFactory", true}, {"checkBoxMoreDevice", false}};
+        {"loginFactory", true}, {"checkBoxMoreDevice", false}, {"sessionLog", false}};
     QCOMPARE(changes.size(), spies.size());
     for (const auto &change : changes) {
         QSignalSpy *spy = spies.value(change.first).data();
@@ -314,7 +314,8 @@ void TestMainWindow::signalsInTheirOrder()
         "checkConnect(bool)", "checkReadInfo(bool)", "clearTable(int)", "clearTable()",
         "startWork(int,int)", "startWork(int)", "finishWork(int,int,int)", "finishWork(int,int)",
         "updatePortComPlugin(QVariant,int)", "updateInterfaceMainApp(int,QVariant)",
-        "addScreenDataAnalsys(QString,int,int)", "loginFactoryChanged()"};
+        "addScreenDataAnalsys(QString,int,int)", "loginFactoryChanged()",
+        "sessionLogChanged(bool)"};
     QStringList signalList;
     const QMetaObject &meta = MainWindow::staticMetaObject;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {

@@ -546,9 +546,9 @@ void TestModbusWorker::severalScreensInOnePass()
         return a.at(0).toString() == QLatin1String("Id Already Exists") && a.at(1).toInt() == -2;
     }));
 
-    // A slave ID the wire cannot carry as written, or no name: refused.
+    // A slave ID the wire cannot carry as written, or an overlong name: refused.
     for (const auto &bad : QList<QPair<int, QString>>{{0, "All"}, {255, "Probe"}, {70000, "Far"}, {-1, "Minus"},
-                                                     {4, QString()}}) {
+                                                     {4, QString(101, QLatin1Char('n'))}}) {
         rig.finishWork->clear();
         rig.console->clear();
         rig.sensor->addScreen(bad.first, bad.second);
@@ -556,9 +556,9 @@ void TestModbusWorker::severalScreensInOnePass()
         QCOMPARE(error, -1);
         QCOMPARE(rig.consoleLines(),
                  QStringList{ConsoleText::warnForm(
-                     QStringLiteral("Device screen: \"%1\", Slave ID %2 refused, allowed a \"Name Screen\" of 1 to "
+                     QStringLiteral("Device screen: \"%1\", Slave ID %2 refused, allowed a \"Name Screen\" of at most "
                                     "100 characters and a \"Slave ID\" from 1 to 254")
-                         .arg(bad.second)
+                         .arg(bad.second.left(100))
                          .arg(bad.first))});
     }
     QCOMPARE(rig.addScreen->size(), 2);
