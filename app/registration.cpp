@@ -1,6 +1,7 @@
 #include "registration.h"
 
 #include "appenum.h"
+#include "chartfeeder.h"
 #include "contactinfo.h"
 #include "mainwindow.h"
 #include "modbusu.h"
@@ -40,6 +41,16 @@ void registerApplicationTypes()
 
     qRegisterMetaType<MainWD_t>("MainWD_t");
     qRegisterMetaType<QVector<QVariantList>>("QVector<QVariantList>");
+    // A table written in QML as an array of rows reaches the table models too.
+    if (!QMetaType::hasRegisteredConverterFunction<QVariantList, QVector<QVariantList>>()) {
+        QMetaType::registerConverter<QVariantList, QVector<QVariantList>>([](const QVariantList &rows) {
+            QVector<QVariantList> table;
+            table.reserve(rows.size());
+            for (const QVariant &row : rows)
+                table.append(row.toList());
+            return table;
+        });
+    }
     qRegisterMetaType<dataModel_t>("dataModel_t");
     qRegisterMetaType<QModbusDevice::Error>("QModbusDevice::Error");
 }
@@ -51,5 +62,6 @@ void registerQmlTypes()
     registerApplicationTypes();
     qmlRegisterType<TableData>("my_tabledata", 1, 0, "TableData");
     qmlRegisterType<TableModbus>("my_tableModbus", 1, 0, "TableModbus");
+    qmlRegisterType<ChartFeeder>("my_chartFeeder", 1, 0, "ChartFeeder");
     qmlRegisterType<ContactInfo>("myContactInfo", 1, 0, "ContactInfo");
 }

@@ -479,12 +479,12 @@ void ModbusObj::waitForReply(QModbusReply *reply, const ReplyJob &job)
         if (stopRequested())
             return;
         const QString reason = device_ ? device_->errorString() : tr("Device not connected.");
-        Q_EMIT debugConsole(ConsoleText::warnForm(job.sendError + reason), 0);
+        Q_EMIT debugConsole(ConsoleText::warnForm(job.sendError + reason), job.consoleScreen);
         return;
     }
     if (reply->isFinished()) {
         if (!job.finishedAtOnce.isEmpty()) {
-            Q_EMIT debugConsole(ConsoleText::warnForm(job.finishedAtOnce), 0);
+            Q_EMIT debugConsole(ConsoleText::warnForm(job.finishedAtOnce), job.consoleScreen);
             workError_ = -1;
         }
         reply->deleteLater();
@@ -536,7 +536,7 @@ void ModbusObj::readReady()
                                                   + QStringLiteral(" (Mobus exception: 0x")
                                                   + exceptionCodeText(*reply)
                                                   + QStringLiteral(")")),
-                            0);
+                            replyJob_.consoleScreen);
         break;
     case QModbusDevice::TimeoutError:
         if (repeatsLeft_ > 0) { // transact() sends it again
@@ -550,7 +550,7 @@ void ModbusObj::readReady()
         Q_EMIT debugConsole(ConsoleText::warnForm(replyJob_.responseError + reply->errorString()
                                                   + QStringLiteral(" (code: 0x")
                                                   + QString::number(int(reply->error()), 16) + QStringLiteral(")")),
-                            0);
+                            replyJob_.consoleScreen);
         break;
     }
     reply->deleteLater();
@@ -660,7 +660,9 @@ void ModbusObj::readRow(const registerRow_t &row)
     const bool waits = reply && !reply->isFinished();
     transact(reply, {QStringLiteral("Send data error: "), QStringLiteral("Read response error: "),
                      QStringLiteral("broadcast replies return immediately"),
-                     [this](const QModbusDataUnit &result) { decodeReadInfo(result); }});
+                     [this](const QModbusDataUnit &result) { decodeReadInfo(result); },
+                     // A device screen's silent device shows in its own label.
+                     currentScreenId_});
     if (waits)
         pauseAfterRow();
 }

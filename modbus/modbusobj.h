@@ -98,6 +98,7 @@ private:
         QString responseError;  // the reply came back with an error
         QString finishedAtOnce; // empty: a reply finished at once is just dropped
         std::function<void(const QModbusDataUnit &)> onResult;
+        int consoleScreen = 0;  // screen whose console shows the errors
     };
 
     class WorkScope;

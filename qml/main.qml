@@ -394,6 +394,30 @@ ApplicationWindow {
         }
     }
 
+    // Device screens: a window of its own for every further slave device.
+    Component {
+        id: screenComponent
+        ScreenDataAnalsys {}
+    }
+
+    Connections {
+        id: screenCreation
+        objectName: "screenCreation"
+        target: mainWD
+
+        function onAddScreenDataAnalsys(screenName, idScreen, idDevice) {
+            const screen = screenComponent.createObject(vitualWindow, {
+                title: screenName !== "" ? screenName + " - Slave ID: " + idDevice : "Slave ID: " + idDevice,
+                idDevice: idDevice,
+                idScreen: idScreen
+            })
+            serialSettingWD.hideAddDeviceDialog()
+            screen.show()
+            serialSettingWD.lockMoreDevices()
+            mainWD.settupAnalysChart(mainWD.getChartType(), idScreen)
+        }
+    }
+
     Timer {
         id: timer
         objectName: "timer"

@@ -145,3 +145,8 @@ set_tests_properties(program_under_xvfb PROPERTIES LABELS scene TIMEOUT 180
 if(TARGET tst_sceneconnect)
   set_tests_properties(tst_sceneconnect PROPERTIES LABELS "scene")
 endif()
+
+# tst_scenereadings: the scene's data screens end to end against brixel-sim.
+if(TARGET tst_scenereadings)
+  set_tests_properties(tst_scenereadings PROPERTIES LABELS "scene")
+endif()

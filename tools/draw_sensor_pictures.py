@@ -173,7 +173,15 @@ def scan(d):
     d.ellipse((13, 13, 19, 19), fill=BRAND)
 
 
-ICONS = [("icon-search.png", search), ("icon-link.png", link), ("icon-export.png", export), ("icon-scan.png", scan)]
+def edit(d):
+    # A pencil across the square: body, wooden tip, lead and eraser.
+    d.polygon([(8, 27), (5, 27), (5, 24), (22, 7), (25, 10)], fill=(245, 166, 35), outline=EDGE)
+    d.polygon([(22, 7), (25, 4), (28, 7), (25, 10)], fill=(233, 99, 120), outline=EDGE)
+    d.polygon([(5, 24), (8, 27), (3, 29)], fill=(60, 60, 60))
+
+
+ICONS = [("icon-search.png", search), ("icon-link.png", link), ("icon-export.png", export), ("icon-scan.png", scan),
+         ("document, text, pencil, draw, write, pen, edit icon icon.png", edit)]
 
 if __name__ == "__main__":
     for name, draw, caption in PICTURES:

@@ -1,0 +1,180 @@
+#include "pointstore.h"
+
+#include <cmath>
+
+bool PointStore::append(qint64 timeMs, double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    if (size_ > 0 && timeMs < time(size_ - 1))
+        timeMs = time(size_ - 1);
+    if ((size_ & (kChunk - 1)) == 0)
+        chunks_.emplace_back(new Point[kChunk]);
+    const qsizetype index = size_;
+    chunks_.back()[index & (kChunk - 1)] = Point{timeMs, value};
+    ++size_;
+
+    for (int level = 0; level < kLevels; ++level) {
+        const std::size_t block = std::size_t(index >> (kBlockBits * (level + 1)));
+        std::vector<Extremes> &summaries = levels_[level];
+        if (block == summaries.size()) {
+            summaries.push_back({value, value, quint32(index), quint32(index)});
+            continue;
+        }
+        Extremes &e = summaries[block];
+        if (value < e.min) {
+            e.min = value;
+            e.iMin = quint32(index);
+        }
+        if (value > e.max) {
+            e.max = value;
+            e.iMax = quint32(index);
+        }
+    }
+    return true;
+}
+
+void PointStore::clear()
+{
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+    for (auto &summaries : levels_) {
+        summaries.clear();
+        summaries.shrink_to_fit();
+    }
+    size_ = 0;
+}
+
+qsizetype PointStore::lowerBound(qint64 timeMs) const
+{
+    qsizetype lo = 0;
+    qsizetype hi = size_;
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (time(mid) < timeMs)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+qsizetype PointStore::upperBound(qint64 timeMs) const
+{
+    qsizetype lo = 0;
+    qsizetype hi = size_;
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (time(mid) <= timeMs)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+void PointStore::extremes(qsizetype from, qsizetype to, qsizetype &iMin, qsizetype &iMax) const
+{
+    iMin = iMax = from;
+    double lo = value(from);
+    double hi = lo;
+    qsizetype i = from;
+    while (i < to) {
+        // The largest whole summary block that starts here and ends in range.
+        int level = kLevels - 1;
+        qsizetype span = 0;
+        for (; level >= 0; --level) {
+            span = qsizetype(1) << (kBlockBits * (level + 1));
+            if ((i & (span - 1)) == 0 && i + span <= to)
+                break;
+        }
+        if (level >= 0) {
+            const Extremes &e = levels_[level][std::size_t(i >> (kBlockBits * (level + 1)))];
+            if (e.min < lo) {
+                lo = e.min;
+                iMin = e.iMin;
+            }
+            if (e.max > hi) {
+                hi = e.max;
+                iMax = e.iMax;
+            }
+            i += span;
+        } else {
+            const double v = value(i);
+            if (v < lo) {
+                lo = v;
+                iMin = i;
+            }
+            if (v > hi) {
+                hi = v;
+                iMax = i;
+            }
+            ++i;
+        }
+    }
+}
+
+void PointStore::emitPoint(QVector<QPointF> &out, qsizetype i) const
+{
+    const Point &p = at(i);
+    out.append(QPointF(qreal(p.time), p.value));
+}
+
+QVector<QPointF> PointStore::view(qint64 fromMs, qint64 toMs, int columns) const
+{
+    QVector<QPointF> out;
+    if (size_ == 0)
+        return out;
+    columns = qMax(1, columns);
+    if (toMs < fromMs)
+        std::swap(fromMs, toMs);
+
+    qsizetype first = lowerBound(fromMs);
+    if (first > 0)
+        --first;
+    qsizetype last = upperBound(toMs); // exclusive
+    if (last < size_)
+        ++last;
+    if (last <= first)
+        return out;
+
+    if (last - first <= 2 * qsizetype(columns) + 2) {
+        out.reserve(int(last - first));
+        for (qsizetype i = first; i < last; ++i)
+            emitPoint(out, i);
+        return out;
+    }
+
+    out.reserve(2 * columns + 2);
+    emitPoint(out, first);
+    const qint64 span = qMax<qint64>(1, toMs - fromMs);
+    const qsizetype innerEnd = last - 1;
+    qsizetype a = first + 1;
+    for (int c = 0; c < columns && a < innerEnd; ++c) {
+        qsizetype b = innerEnd;
+        if (c + 1 < columns) {
+            const qint64 columnEnd = fromMs + qint64(double(span) * (c + 1) / columns);
+            b = qBound(a, lowerBound(columnEnd), innerEnd);
+        }
+        if (b > a) {
+            qsizetype iMin = 0;
+            qsizetype iMax = 0;
+            extremes(a, b, iMin, iMax);
+            emitPoint(out, qMin(iMin, iMax));
+            if (iMin != iMax)
+                emitPoint(out, qMax(iMin, iMax));
+        }
+        a = b;
+    }
+    emitPoint(out, innerEnd);
+    return out;
+}
+
+std::size_t PointStore::bytes() const
+{
+    std::size_t total = chunks_.size() * std::size_t(kChunk) * sizeof(Point)
+                        + chunks_.capacity() * sizeof(chunks_[0]);
+    for (const auto &summaries : levels_)
+        total += summaries.capacity() * sizeof(Extremes);
+    return total;
+}

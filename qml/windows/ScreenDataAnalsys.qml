@@ -1,0 +1,138 @@
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Controls.Material 2.15
+import app.allEnum 1.0
+import "../components"
+import "../frames"
+
+// The window of a further slave device on the bus: its own data frame, its
+// latest console message, its export. Created by the scene for every added
+// device; closing it goes through the frame's exit dialog.
+ApplicationWindow {
+    id: screenDataAnalsys
+    objectName: "screenDataAnalsys"
+
+    property int idScreen: 0
+    property int idDevice: 0
+    property bool exportState: false
+    // "Export Excel" at first, "Export excel" after an export, as the main screen's.
+    property string exportIdleText: "Export Excel"
+    property alias dataFrame: dataFrame
+    property alias infoLabel: infoLabel
+    property alias buttonExport: buttonExport
+    property alias buttonView: buttonView
+
+    width: 692 + 2 * maginMain
+    height: 425
+    color: colorMainWD
+    Material.theme: themeWD
+    Material.background: colorMainWD
+
+    Component.onCompleted: {
+        height = 3 * maginMain + 45 + 350
+        // After the factory login a new device opens on its factory table.
+        if (loginAccept) {
+            dataFrame.hideViewBK = 2
+            dataFrame.hideView = 2
+        }
+    }
+
+    onClosing: function (close) {
+        close.accepted = false
+        dataFrame.dialogExitChoose.show()
+    }
+
+    Connections {
+        target: mainWD
+        function onDebugConsole(msg, idScreen) {
+            if (idScreen === screenDataAnalsys.idScreen)
+                infoLabel.text = msg
+        }
+        function onStateExportStart(idScreen) {
+            if (idScreen === screenDataAnalsys.idScreen)
+                screenDataAnalsys.exportState = true
+        }
+        function onStateExport_f(error, idScreen) {
+            if (idScreen !== screenDataAnalsys.idScreen)
+                return
+            screenDataAnalsys.exportState = false
+            screenDataAnalsys.exportIdleText = "Export excel"
+        }
+    }
+
+    Connections {
+        target: mainAppWD
+        function onRemoveScreen(idScreen) {
+            const all = idScreen === AppEnum.SCREEN_ALL
+            if (!all && !(idScreen === screenDataAnalsys.idScreen && dataFrame.dialogExitChoose.visible))
+                return
+            // A visible modal child window must be hidden before it goes.
+            dataFrame.dialogExitChoose.hide()
+            dataFrame.dialogEditValue.hide()
+            dataFrame.dialogBaudrate.hide()
+            screenDataAnalsys.hide()
+            screenDataAnalsys.destroy()
+            if (!all)
+                triggerPending()
+        }
+    }
+
+    Label {
+        id: infoLabel
+        objectName: "infoLabel"
+        x: maginMain
+        anchors.verticalCenter: buttonExport.verticalCenter
+        anchors.right: buttonView.left
+        anchors.rightMargin: maginMain
+        textFormat: Text.StyledText
+        elide: Text.ElideRight
+        font.pixelSize: fontSize14
+        color: colorText
+    }
+
+    ButtonStyle {
+        id: buttonView
+        objectName: "buttonView"
+        width: 100
+        height: 45
+        y: maginMain
+        anchors.right: buttonExport.left
+        anchors.rightMargin: maginMain
+        visible: !dataFrame.noticeShown
+        text: dataFrame.hideView === 3 ? "Table" : "Chart"
+        onClicked: dataFrame.hideView = dataFrame.hideView === 3 ? dataFrame.hideViewBK : 3
+    }
+
+    ButtonStyle {
+        id: buttonExport
+        objectName: "buttonExport"
+        width: 100
+        height: 45
+        y: maginMain
+        anchors.right: parent.right
+        anchors.rightMargin: maginMain
+        busy: screenDataAnalsys.exportState
+        text: busy ? "Exporting ..." : screenDataAnalsys.exportIdleText
+        onClicked: {
+            if (busy)
+                mainWD.doneWorks()
+            else
+                mainWD.buttonExportExcel(screenDataAnalsys.title, screenDataAnalsys.idScreen)
+        }
+    }
+
+    FrameDataAnalys {
+        id: dataFrame
+        objectName: "dataFrame"
+        idScreen: screenDataAnalsys.idScreen
+        idDevice: screenDataAnalsys.idDevice
+        x: maginMain
+        anchors.top: buttonExport.bottom
+        anchors.topMargin: maginMain
+        anchors.right: parent.right
+        anchors.rightMargin: maginMain
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: maginMain
+    }
+}

@@ -1,0 +1,295 @@
+// The readings of a sensor on screen, end to end: the real scene
+// (qrc:/main.qml with its real MainWindow) connected through its settings
+// frame to brixel-sim on a pseudo-terminal. The analysis table shows the
+// simulator's values decoded, the chart gets the charted rows, the slave ID
+// is changed through the value dialog and the scene reads the device again at
+// the new ID; a device screen for a silent slave shows its own time-outs.
+// Any QML warning fails the test.
+
+#include "chartfeeder.h"
+#include "controllersupport.h"
+#include "registration.h"
+#include "simulatorfixture.h"
+#include "tabledata.h"
+#include "testsupport.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtCharts/QAbstractSeries>
+#include <QtTest>
+
+static void initSceneResources()
+{
+    Q_INIT_RESOURCE(brixel_qml);
+}
+
+namespace {
+
+const QString kModel = QStringLiteral("BX-TH485 - Temperature & humidity transmitter RS485");
+// SensorU::WorkType
+constexpr int kReadInfo = 1;
+constexpr int kWriteDialog = 4;
+constexpr int kValueColumn = 3;
+constexpr int kEditColumn = 6;
+
+class Scene
+{
+public:
+    Scene()
+    {
+        QObject::connect(&engine_, &QQmlEngine::warnings, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &error : list)
+                warnings.append(error.toString());
+        });
+        engine_.load(QUrl(QStringLiteral("qrc:/main.qml")));
+        root_ = engine_.rootObjects().value(0);
+    }
+
+    QObject *root() const { return root_; }
+
+    // By objectName, through child objects and the windows' content items.
+    QObject *find(const QString &name, QObject *within = nullptr) const
+    {
+        QList<QObject *> queue{within ? within : root_};
+        QSet<QObject *> seen;
+        while (!queue.isEmpty()) {
+            QObject *object = queue.takeFirst();
+            if (!object || seen.contains(object))
+                continue;
+            seen.insert(object);
+            if (object != within && object->objectName() == name)
+                return object;
+            queue.append(object->children());
+            if (auto *window = qobject_cast<QQuickWindow *>(object))
+                queue.append(window->contentItem());
+        }
+        return nullptr;
+    }
+
+    QStringList warnings;
+
+private:
+    QQmlApplicationEngine engine_;
+    QObject *root_ = nullptr;
+};
+
+void click(QObject *object)
+{
+    auto *item = qobject_cast<QQuickItem *>(object);
+    QVERIFY2(item && item->window(), "not an item in a window");
+    QVERIFY(QTest::qWaitForWindowExposed(item->window()));
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+void call(QObject *object, const char *function, const QVariant &argument)
+{
+    QVariant result;
+    QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, argument));
+}
+
+int countWork(const QSignalSpy &spy, int work, int error = 0)
+{
+    int count = 0;
+    for (const QList<QVariant> &args : spy)
+        count += args.value(0).toInt() == work && args.value(1).toInt() == error;
+    return count;
+}
+
+// The row of the table whose description (column 1) is `description`.
+int rowOf(const TableData *table, const QString &description)
+{
+    for (int row = 1; row < table->rowCount(); ++row)
+        if (table->data(table->index(row, 1), TableData::DataCellRole).toString() == description)
+            return row;
+    return -1;
+}
+
+QString valueOf(const TableData *table, const QString &description)
+{
+    const int row = rowOf(table, description);
+    return row < 0 ? QString() : table->data(table->index(row, kValueColumn), TableData::DataCellRole).toString();
+}
+
+int keptPoints(QObject *frame, int seriesIndex)
+{
+    auto *feeder = frame->findChild<ChartFeeder *>(QStringLiteral("chartFeeder"));
+    QObject *chart = frame->findChild<QObject *>(QStringLiteral("chartAnalsys"));
+    QtCharts::QAbstractSeries *series = nullptr;
+    QMetaObject::invokeMethod(chart, "series", QReturnArgument<QtCharts::QAbstractSeries *>("QAbstractSeries*", series),
+                              Q_ARG(int, seriesIndex));
+    return feeder && series ? feeder->count(series) : -1;
+}
+
+bool requestedFrom(SimulatorProcess &sim, int slave)
+{
+    const QString prefix = QStringLiteral("%1 ").arg(slave, 2, 16, QLatin1Char('0')).toUpper();
+    const QStringList log = sim.requestLog();
+    return std::any_of(log.cbegin(), log.cend(), [&](const QString &line) { return line.startsWith(prefix); });
+}
+
+} // namespace
+
+class TestSceneReadings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void readEditAndReadAgainAtTheNewId();
+    void silentDeviceScreenShowsItsOwnTimeouts();
+
+private:
+    void connectThroughScene();
+
+    QTemporaryDir dir_;
+    QString link_;
+    SimulatorProcess sim_;
+    ControllerSupport::PortList ports_;
+    QScopedPointer<Scene> scene_;
+    QObject *mainWD_ = nullptr;
+    QObject *frame_ = nullptr;
+    TableData *analysis_ = nullptr;
+};
+
+void TestSceneReadings::initTestCase()
+{
+    QVERIFY(TestSupport::installShippedCatalogue());
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    initSceneResources();
+    registerQmlTypes();
+    QVERIFY(dir_.isValid());
+    link_ = dir_.filePath(QStringLiteral("ttyBRIXEL"));
+    ports_.set({link_});
+}
+
+void TestSceneReadings::cleanup()
+{
+    if (scene_) {
+        QObject *connect = scene_->find(QStringLiteral("buttonConnect"));
+        if (connect && connect->property("text").toString() == QStringLiteral("Disconnect")) {
+            click(connect);
+            QTRY_COMPARE_WITH_TIMEOUT(connect->property("text").toString(), QStringLiteral("Connect"), 10000);
+        }
+        QVERIFY2(scene_->warnings.isEmpty(), qPrintable(scene_->warnings.join(QLatin1Char('\n'))));
+    }
+    scene_.reset();
+    sim_.stop();
+}
+
+// Loads the scene, selects the model and connects with a 500 ms scan rate.
+void TestSceneReadings::connectThroughScene()
+{
+    scene_.reset(new Scene);
+    QVERIFY(scene_->root());
+    mainWD_ = scene_->find(QStringLiteral("mainWD"));
+    frame_ = scene_->find(QStringLiteral("dataAnalysWD"));
+    QVERIFY(mainWD_ && frame_);
+    analysis_ = frame_->findChild<TableData *>(QStringLiteral("modelAnalsys"));
+    QVERIFY(analysis_);
+    mainWD_->setProperty("nameSensor", kModel);
+    QTRY_COMPARE_WITH_TIMEOUT(mainWD_->property("portname").toString(), link_, 10000);
+    QObject *settings = scene_->find(QStringLiteral("serialSettingWD"));
+    call(settings, "setScanRate", 500);
+    call(settings, "setScanRateChecked", true);
+    click(scene_->find(QStringLiteral("buttonConnect"), settings));
+}
+
+void TestSceneReadings::readEditAndReadAgainAtTheNewId()
+{
+    QVERIFY2(sim_.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@1", "--link",
+                         link_}),
+             qPrintable(sim_.errorString()));
+    QVERIFY(sim_.command("set 1 3:0 235"));
+    QVERIFY(sim_.command("set 1 3:1 601"));
+    connectThroughScene();
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy finished(mainWD_, SIGNAL(finishWork(int, int, int)));
+
+    // The analysis table shows the decoded values, the chart their points.
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(analysis_, "Temperature"), QStringLiteral("<b>23.5</b>"), 15000);
+    QCOMPARE(valueOf(analysis_, "Humidity"), QStringLiteral("<b>60.1</b>"));
+    QCOMPARE(valueOf(analysis_, "ID"), QStringLiteral("1"));
+    QCOMPARE(valueOf(analysis_, "Baud Rate"), QStringLiteral("9600"));
+    QVERIFY(!frame_->property("noticeShown").toBool());
+    const int temperature = ChartFeeder::seriesOfLine(1);
+    const int humidity = ChartFeeder::seriesOfLine(2);
+    QTRY_VERIFY_WITH_TIMEOUT(keptPoints(frame_, temperature) >= 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(keptPoints(frame_, humidity) >= 1, 15000);
+    QCOMPARE(keptPoints(frame_, ChartFeeder::seriesOfLine(5)), 0); // no CO2 row
+
+    // The ID row's pencil opens the value dialog on the device's ID.
+    const int idRow = rowOf(analysis_, "ID");
+    QVERIFY(idRow > 0);
+    QMetaObject::invokeMethod(analysis_, "editTable", Q_ARG(int, 2), Q_ARG(int, idRow), Q_ARG(int, kEditColumn));
+    QObject *dialog = frame_->findChild<QObject *>(QStringLiteral("dialogEditValue"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QObject *spin = scene_->find(QStringLiteral("spinBox1"), dialog);
+    QVERIFY(spin);
+    QCOMPARE(spin->property("value").toInt(), 1);
+    spin->setProperty("textUpdate", QStringLiteral("7"));
+    click(scene_->find(QStringLiteral("buttonApply"), dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(countWork(finished, kWriteDialog) == 1, 15000);
+    QTRY_COMPARE(dialog->property("warnText").toString(), QStringLiteral("<i>Success</i>"));
+    QCOMPARE(mainWD_->property("deviceAdd").toInt(), 7);
+
+    // The scene reconnects and reads the device at its new ID.
+    QVERIFY(sim_.command("set 7 3:0 241"));
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(analysis_, "Temperature"), QStringLiteral("<b>24.1</b>"), 20000);
+    QCOMPARE(valueOf(analysis_, "ID"), QStringLiteral("7"));
+    QVERIFY(requestedFrom(sim_, 7));
+    const int pointsAtNewId = keptPoints(frame_, temperature);
+    QTRY_VERIFY_WITH_TIMEOUT(keptPoints(frame_, temperature) > pointsAtNewId, 15000);
+    QMetaObject::invokeMethod(dialog, "close");
+}
+
+void TestSceneReadings::silentDeviceScreenShowsItsOwnTimeouts()
+{
+    QVERIFY2(sim_.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@1", "--link",
+                         link_, "--no-wire-delay"}),
+             qPrintable(sim_.errorString()));
+    connectThroughScene();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(analysis_->rowCount() > 1, 15000);
+    QObject *settings = scene_->find(QStringLiteral("serialSettingWD"));
+    call(settings, "setMoreDevicesChecked", true);
+    QSignalSpy console(mainWD_, SIGNAL(debugConsole(QString, int)));
+    int accepted = -1;
+    QMetaObject::invokeMethod(mainWD_, "buttonAddDeviceModbusClick", Q_RETURN_ARG(int, accepted), Q_ARG(int, 9),
+                              Q_ARG(QString, QStringLiteral("Ghost")));
+    QCOMPARE(accepted, 0);
+
+    QObject *screen = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((screen = scene_->find(QStringLiteral("screenDataAnalsys"))) != nullptr, 15000);
+    QCOMPARE(screen->property("title").toString(), QStringLiteral("Ghost - Slave ID: 9"));
+    const int idScreen = screen->property("idScreen").toInt();
+    QVERIFY(idScreen >= 1);
+    // Every text the information label takes: the time-outs are among them
+    // (each pass replaces them with its "Reading" line).
+    QObject *label = scene_->find(QStringLiteral("infoLabel"), screen);
+    QVERIFY(label);
+    QSignalSpy labelTexts(label, SIGNAL(textChanged(QString)));
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(labelTexts.cbegin(), labelTexts.cend(), [](const QList<QVariant> &args) {
+        return args.value(0).toString().contains(QStringLiteral("timeout"), Qt::CaseInsensitive);
+    }), 20000);
+
+    // The main screen keeps reading its own device; its console shows none
+    // of the other screen's time-outs.
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(analysis_, "ID") == QStringLiteral("1"), 15000);
+    QObject *debug = scene_->find(QStringLiteral("contentDebug"));
+    QVERIFY(debug);
+    QVERIFY(!debug->property("text").toString().contains(QStringLiteral("timeout"), Qt::CaseInsensitive));
+    QVERIFY(std::any_of(console.cbegin(), console.cend(), [&](const QList<QVariant> &args) {
+        return args.value(1).toInt() == idScreen;
+    }));
+}
+
+QTEST_MAIN(TestSceneReadings)
+#include "tst_scenereadings.moc"
