@@ -1,5 +1,7 @@
 #include "scanport.h"
 
+#include <QFileInfo>
+#include <QMutexLocker>
 #include <QSerialPortInfo>
 #include <QThread>
 #include <QTimer>
@@ -68,10 +70,24 @@ void ScanPort::setPortListerForTests(const PortLister &lister)
     testLister() = lister;
 }
 
+void ScanPort::setExtraPorts(const QList<QPair<QString, QString>> &ports)
+{
+    QMutexLocker lock(&extraMutex_);
+    extraPorts_ = ports;
+}
+
 void ScanPort::getPorts()
 {
     qint8 error = 0;
     QStringList names = lister_();
+    {
+        QMutexLocker lock(&extraMutex_);
+        for (const auto &port : qAsConst(extraPorts_)) {
+            if (QFileInfo::exists(port.second))
+                names.append(port.first);
+        }
+    }
+    Q_EMIT polled(names);
     QString text = names.join(QString());
     if (names.isEmpty()) {
         names = QStringList{kNoPort};

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -30,6 +32,10 @@ public:
     void resumePolling();
     void pausePolling();
 
+    // Entries listed after the system's ports while their path exists (a
+    // simulated line), as (name, path) pairs. Any thread.
+    void setExtraPorts(const QList<QPair<QString, QString>> &ports);
+
     // The last poll found no serial port.
     bool noPortFound() const { return error_.load() == -1; }
 
@@ -42,6 +48,8 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void updatePortComPlugin(QVariant listCom, int error);
+    // Every poll's port names, changed or not (empty when there is none).
+    void polled(QStringList names);
 
 private:
     QThread *thread_;
@@ -49,4 +57,6 @@ private:
     QString lastText_;
     std::atomic<qint8> error_{0};
     PortLister lister_;
+    QMutex extraMutex_;
+    QList<QPair<QString, QString>> extraPorts_;
 };

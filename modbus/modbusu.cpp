@@ -70,6 +70,7 @@ void ModbusU::setupSensor(const QJsonObject &entry, const QString &name)
 
 void ModbusU::connectDevice(const MainWD_t &data)
 {
+    linkType_ = data.connectType;
     Q_EMIT connectThread(data);
 }
 
@@ -169,6 +170,11 @@ void ModbusU::handleError(QModbusDevice::Error error)
 {
     if (error != QModbusDevice::ConnectionError)
         return;
-    Q_EMIT debugConsole(ConsoleText::errorForm(QStringLiteral("USB unplugin")), 0);
+    // A network link's loss has been told with its host, port and reason by
+    // the worker; "USB unplugin" would mislead there.
+    if (linkType_ != TCP) {
+        Q_EMIT debugConsole(ConsoleText::errorForm(QStringLiteral("USB unplugin")), 0);
+        Q_EMIT linkLost();
+    }
     disconnectDevice();
 }

@@ -63,3 +63,15 @@ if(TARGET tst_mainwindowbus)
   set_tests_properties(tst_mainwindowbus PROPERTIES LABELS "controller")
   brixel_add_sanitized_rerun(tst_mainwindowbus controller)
 endif()
+
+# install_layout: cmake --install into a temporary prefix, then the installed
+# program's --version.
+add_test(NAME install_layout
+         COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install_layout/prefix
+                 -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/install_check.cmake)
+set_tests_properties(install_layout PROPERTIES LABELS "install" TIMEOUT 300)
+
+# tst_demobus starts the real program with --demo.
+if(TARGET tst_demobus)
+  add_dependencies(tst_demobus brixel-sensor)
+endif()

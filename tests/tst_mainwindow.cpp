@@ -72,6 +72,8 @@ void TestMainWindow::constructionState()
     QCOMPARE(window.startAddr(), 0);
     QCOMPARE(window.loginFactory(), false);
     QCOMPARE(window.checkBoxMoreDevice(), true);
+    QCOMPARE(window.autoReconnect(), true);
+    QCOMPARE(window.demoBusRunning(), false);
     QCOMPARE(window.nameSensor(), QString());
     QCOMPARE(window.portname(), QString());
     QCOMPARE(window.getChartType(), 0);
@@ -105,6 +107,14 @@ void TestMainWindow::recordedSettersRecordOnlyChanges_data()
     QTest::newRow("deviceAdd") << "deviceAdd" << QVariant(17) << "mainAppWD/Slave ID" << 3 << QJsonValue(17);
     QTest::newRow("nameSensor") << "nameSensor" << QVariant("Humi") << "mainAppWD/Name Sensor" << 2
                                 << QJsonValue("Humi");
+    QTest::newRow("connectType") << "connectType" << QVariant(2) << "connectOptionsWindow/Connect Type" << 18
+                                 << QJsonValue(2);
+    QTest::newRow("ipAddress") << "ipAddress" << QVariant("10.0.0.2") << "connectOptionsWindow/IP Address" << 19
+                               << QJsonValue("10.0.0.2");
+    QTest::newRow("portSever") << "portSever" << QVariant("502") << "connectOptionsWindow/Port" << 20
+                               << QJsonValue("502");
+    QTest::newRow("autoReconnect") << "autoReconnect" << QVariant(false)
+                                   << "connectOptionsWindow/Reconnect Automatically" << 21 << QJsonValue(false);
 }
 
 void TestMainWindow::recordedSettersRecordOnlyChanges()
@@ -150,21 +160,15 @@ void TestMainWindow::plainSettersAreNotRecorded()
 {
     MainWindow window;
     const QJsonObject before = ConfigStore::instance().snapshot();
-    window.setConnectType(SensorU::TCP);
     window.setFunCode(ModbusU::HoldingRegisters);
     window.setStartAddr(70000);
     window.setValueReg(12);
-    window.setIpAddress("10.0.0.2");
-    window.setPortSever("502");
     window.setLoginFactory(true);
     window.setPortname("COM4");
     QCOMPARE(ConfigStore::instance().snapshot(), before);
-    QCOMPARE(window.connectType(), SensorU::TCP);
     QCOMPARE(window.funCode(), ModbusU::HoldingRegisters);
     QCOMPARE(window.startAddr(), 70000 & 0xFFFF);
     QCOMPARE(int(window.valueReg()), 12);
-    QCOMPARE(window.ipAddress(), QString("10.0.0.2"));
-    QCOMPARE(window.portSever(), QString("502"));
     QCOMPARE(window.loginFactory(), true);
 }
 
@@ -203,6 +207,8 @@ void TestMainWindow::themeIsRecordedOnlyWhenItChanges()
     QCOMPARE(ConsoleText::theme(), current);
 }
 
+// The connection settings' notify signals; the reconnect switch and the
+// demo bus state, which the scene binds to, do notify.
 void TestMainWindow::notifySignalsAreNeverEmitted()
 {
     MainWindow window;
@@ -210,10 +216,11 @@ void TestMainWindow::notifySignalsAreNeverEmitted()
     const QMetaObject *meta = window.metaObject();
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        if (property.hasNotifySignal())
+        if (property.hasNotifySignal() && qstrcmp(property.name(), "autoReconnect") != 0
+            && qstrcmp(property.name(), "demoBusRunning") != 0)
             spies.append(QSharedPointer<QSignalSpy>::create(&window, property.notifySignal()));
     }
-    QCOMPARE(spies.size(), 18); // every property but dataModbus
+    QCOMPARE(spies.size(), 18); // every connection setting but dataModbus
 
     window.setNameSensor("Humi");
     window.setPortname("ttyS3");
@@ -260,7 +267,8 @@ void TestMainWindow::signalsInTheirOrder()
         "checkConnect(bool)", "checkReadInfo(bool)", "clearTable(int)", "clearTable()",
         "startWork(int,int)", "startWork(int)", "finishWork(int,int,int)", "finishWork(int,int)",
         "updatePortComPlugin(QVariant,int)", "updateInterfaceMainApp(int,QVariant)",
-        "addScreenDataAnalsys(QString,int,int)", "loginFactoryChanged()"};
+        "addScreenDataAnalsys(QString,int,int)", "loginFactoryChanged()",
+        "autoReconnectChanged(bool)", "demoBusRunningChanged(bool)"};
     QStringList signalList;
     const QMetaObject &meta = MainWindow::staticMetaObject;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
