@@ -1,6 +1,7 @@
 #include "registration.h"
 
 #include "appenum.h"
+#include "contactinfo.h"
 #include "mainwindow.h"
 #include "modbusu.h"
 #include "records.h"
@@ -50,4 +51,5 @@ void registerQmlTypes()
     registerApplicationTypes();
     qmlRegisterType<TableData>("my_tabledata", 1, 0, "TableData");
     qmlRegisterType<TableModbus>("my_tableModbus", 1, 0, "TableModbus");
+    qmlRegisterType<ContactInfo>("myContactInfo", 1, 0, "ContactInfo");
 }

@@ -5,5 +5,5 @@
 void registerApplicationTypes();
 
 // Every QML registration of start-up: the sensor list and its search view,
-// the routine above, then the two table models.
+// the routine above, the two table models and the about page's contact data.
 void registerQmlTypes();

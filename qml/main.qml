@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
+import QtGraphicalEffects 1.15
 import my_mainWindow 1.0
 import mySensorModel 1.0
 import my_tabledata 1.0
@@ -10,21 +11,850 @@ import app.allEnum 1.0
 import serialEnum 1.0
 import enumSensor 1.0
 import enumFucModbusDevice 1.0
+import "components"
+import "frames"
+import "windows"
+import "dialogs"
 
+// The scene root: an invisible host window that owns the main window, the
+// option windows, the controller and the palette. Every other QML file reads
+// the palette, the scene flags and the ids below by name.
 ApplicationWindow {
-    id: mainAppWD
+    id: vitualWindow
+    objectName: "vitualWindow"
     visible: true
-    width: 1024
-    height: 640
+    opacity: 0
+    width: 1
+    height: 1
+    flags: Qt.FramelessWindowHint
     title: "Brixel Sensor"
 
-    MainWindow { id: mainWD }
-    SensorModel { id: sensorModel }
-    TableData { id: tableData }
-    TableModbus { id: tableModbus }
+    signal closeAllWindow()
 
-    Label {
-        anchors.centerIn: parent
-        text: "Brixel Sensor"
+    // Scene flags and values.
+    property bool hideSerial: true
+    property bool loginAccept: false
+    property int numberIDdialog: TableData.UNKNOWN_DIA
+    property int themeDataLog: TableData.THEME_LIGHT
+    property string sourceImageCurrent: ""
+    property string httpCurrent: ""
+    property int themeWD: Material.Light
+
+    // Palette (assigned by themeDarkSetup() / themeLightSetup()). Eight-digit
+    // colours are alpha first.
+    readonly property var paletteDark: ({
+        colorMainWD: "#303030", colorText: "white", colorTextHighlight: "#f48fb1",
+        colorTextTable: "white", boderColorTable: "#424242", scrollBarColor: "#757575",
+        colorMenuBar: "#424242", colorMenuBarItem: "#6d6d6d", borderColorMenuBarItem: "transparent",
+        colorMenuBarBorder: "transparent", colorTextMennuBar: "white", colorTextMennuBarHighlight: "#f48fb1",
+        colorMenuItem: "#424242", colorMenuItemHighlight: "#6d6d6d", borderColorMenuItem: "transparent",
+        colorTextMenuItem: "white", colorTextMenuItemHighlight: "#f48fb1",
+        borderColorAllGroupBox: "#424242", colorAllGroupBox: "#424242", colorTextAllGroupBox: "white",
+        colorTextBox: "white", colorBox: "#424242", colorBoxItem: "#424242", borderColorBoxItem: "transparent",
+        colorBoxHightLight: "#6d6d6d", boderColorBox: "#a9a9a9",
+        colorCheckBox: "#e91e63", // the Material style's pink accent
+        colorTextButton: "white", colorTextButtonPressed: "#f48fb1",
+        colorButton: "#3fcccccc", colorButtonPressed: "#3fcccccc",
+        colorProgressBarBorder: "grey", colorProgressBar: "transparent", colorProgressBarContent: "#f48fb1",
+        colorDialogScan: "#424242"
+    })
+    readonly property var paletteLight: ({
+        colorMainWD: "#eeeeee", colorText: "black", colorTextHighlight: "black",
+        colorTextTable: "black", boderColorTable: "#bdbdbd", scrollBarColor: "#bdbdbd",
+        colorMenuBar: "white", colorMenuBarItem: "#2979ffff", borderColorMenuBarItem: "#b3e5fc",
+        colorMenuBarBorder: "transparent", colorTextMennuBar: "black", colorTextMennuBarHighlight: "black",
+        colorMenuItem: "white", colorMenuItemHighlight: "#2979ffff", borderColorMenuItem: "#b3e5fc",
+        colorTextMenuItem: "black", colorTextMenuItemHighlight: "black",
+        borderColorAllGroupBox: "#aeaeae", colorAllGroupBox: "#fafafa", colorTextAllGroupBox: "black",
+        colorTextBox: "black", colorBox: "#d6d7d7", colorBoxItem: "white", borderColorBoxItem: "#b3e5fc",
+        colorBoxHightLight: "#2979ffff", boderColorBox: "#d6d7d7",
+        colorCheckBox: "#9e9e9e",
+        colorTextButton: "black", colorTextButtonPressed: "#f50057",
+        colorButton: "#d6d7d7", colorButtonPressed: "#d6d7d7",
+        colorProgressBarBorder: "black", colorProgressBar: "#bdbdbd", colorProgressBarContent: "#32cb00",
+        colorDialogScan: "#eeeeee"
+    })
+    // The two sensor-list colours, assigned after the list is told of the theme.
+    readonly property var sensorListDark: ({ colorDropDowmListSensor: "#424242", colorBoxItemListSensorHightLight: "#6d6d6d" })
+    readonly property var sensorListLight: ({ colorDropDowmListSensor: "#d6d7d7", colorBoxItemListSensorHightLight: "#e6ffff" })
+
+    property color colorMainWD
+    property color colorText
+    property color colorTextHighlight
+    property color colorTextTable
+    property color boderColorTable
+    property color scrollBarColor
+    property color colorMenuBar
+    property color colorMenuBarItem
+    property color borderColorMenuBarItem
+    property color colorMenuBarBorder
+    property color colorTextMennuBar
+    property color colorTextMennuBarHighlight
+    property color colorMenuItem
+    property color colorMenuItemHighlight
+    property color borderColorMenuItem
+    property color colorTextMenuItem
+    property color colorTextMenuItemHighlight
+    property color borderColorAllGroupBox
+    property color colorAllGroupBox
+    property color colorTextAllGroupBox
+    property color colorTextBox
+    property color colorBox
+    property color colorBoxItem
+    property color borderColorBoxItem
+    property color colorBoxHightLight
+    property color boderColorBox
+    property color colorCheckBox
+    property color colorTextButton
+    property color colorTextButtonPressed
+    property color colorButton
+    property color colorButtonPressed
+    property color colorProgressBarBorder
+    property color colorProgressBar
+    property color colorProgressBarContent
+    property color colorDialogScan
+    property color colorDropDowmListSensor
+    property color colorBoxItemListSensorHightLight
+
+    // Fixed metrics.
+    readonly property int maginMain: 10
+    readonly property int columSpacingMain: 10
+    readonly property int columContentSpacingMain: 10
+    readonly property int widthCol1: 80
+    readonly property int heightRow: 30
+    readonly property int fontSize13: 13
+    readonly property int fontSize14: 14
+    readonly property int widthMenu: 200
+    readonly property int heightMenu: 30
+    readonly property int heightTextBox: 45
+    readonly property int widthTextBox: 130
+    readonly property int heightRectBox: 30
+
+    // Calls of delay() not yet run: { due: ms since the epoch, cb }.
+    property var delayQueue: []
+
+    // Runs cb once, delayTime ms from now. Calls may overlap: each runs on time.
+    function delay(delayTime, cb) {
+        delayQueue.push({ due: Date.now() + delayTime, cb: cb })
+        armDelayTimer()
+    }
+
+    function armDelayTimer() {
+        if (delayQueue.length === 0) {
+            timer.stop()
+            return
+        }
+        const next = Math.min.apply(null, delayQueue.map(entry => entry.due))
+        timer.interval = Math.max(0, next - Date.now())
+        timer.restart()
+    }
+
+    function runDueDelays() {
+        const now = Date.now()
+        const due = delayQueue.filter(entry => entry.due <= now)
+        delayQueue = delayQueue.filter(entry => entry.due > now)
+        armDelayTimer()
+        due.forEach(entry => entry.cb())
+    }
+
+    // Resumes the work the controller kept pending, only while a device is
+    // connected; otherwise the pending work is dropped.
+    function triggerPending() {
+        const work = mainWD.getPendingWork()
+        if (work === SENSOR.UNKNOWN)
+            return
+        mainWD.setPendingWork(SENSOR.UNKNOWN)
+        if (!serialSettingWD.connected)
+            return
+        if (work === SENSOR.READINFO)
+            serialSettingWD.pressReadInfo()
+        else if (work === SENSOR.READ)
+            modbusWD.pressRead()
+        else if (work === SENSOR.WRITE)
+            modbusWD.pressWrite()
+    }
+
+    function logWarning(text) {
+        const prefix = themeDataLog === TableData.THEME_DARK ? "<font color='yellow'>[WARN]-"
+                                                             : "<font color='#d500f9'>[WARN]-"
+        return prefix + text + "</font>"
+    }
+
+    function applyPalette(colours) {
+        for (const name in colours)
+            vitualWindow[name] = colours[name]
+    }
+
+    function themeSetup(theme, colours, sensorList, logTheme) {
+        themeWD = theme
+        applyPalette(colours)
+        mainAppWD.updateTheme(themeWD)
+        mainWD.setThemeLog(logTheme)
+        themeDataLog = logTheme
+        applyPalette(sensorList)
+        listSensor.repaintList()
+        themeWDchange()
+    }
+
+    function themeDarkSetup() {
+        themeSetup(Material.Dark, paletteDark, sensorListDark, TableData.THEME_DARK)
+    }
+
+    function themeLightSetup() {
+        themeSetup(Material.Light, paletteLight, sensorListLight, TableData.THEME_LIGHT)
+    }
+
+    // Stateful buttons bind their colours to their busy flag and the palette,
+    // so a theme switch has recoloured them already; nothing is left to do.
+    function themeWDchange() {
+    }
+
+    function selectSensor(name, link, image) {
+        mainWD.nameSensor = name
+        listSensor.placeholderText = name
+        httpCurrent = link
+        sourceImageCurrent = image
+        listSensor.text = ""
+        popupSensor.close()
+    }
+
+    // An unknown name changes nothing.
+    function selectSensorByName(name) {
+        const rows = modelSensor.rowCount()
+        for (let row = 0; row < rows; ++row) {
+            if (modelSensor.getName(row) === name) {
+                selectSensor(name, modelSensor.getLink(row), modelSensor.getImage(row))
+                return
+            }
+        }
+    }
+
+    function applyInterfaceUpdate(type, value) {
+        switch (type) {
+        case AppEnum.MAIN_APP_BAUDRATE:
+            if (Number(value) !== -1 && Number(value) !== Number(mainWD.baudRate))
+                serialSettingWD.selectBaudrate(Number(value))
+            break
+        case AppEnum.MAIN_APP_SLAVE_ID:
+            if (Number(value) !== -1 && Number(value) !== Number(mainWD.deviceAdd))
+                serialSettingWD.setSlaveId(Number(value))
+            break
+        case AppEnum.MAIN_APP_SCAN_RATE:
+            serialSettingWD.setScanRate(Number(value))
+            break
+        case AppEnum.MAIN_APP_CHECKBOX_SCAN_RATE:
+            serialSettingWD.setScanRateChecked(!!value)
+            break
+        case AppEnum.MAIN_APP_SCREENS_MORE_DEVICE:
+            if (mainWD.getGroupSensor() === SENSOR.MODBUS_GROUP && Array.isArray(value))
+                value.forEach(screen => mainWD.buttonAddDeviceModbusClick(screen["Slave ID"], screen["Name Screen"]))
+            break
+        case AppEnum.MAIN_APP_CHECKBOX_MORE_DEVICE:
+            serialSettingWD.setMoreDevicesChecked(!!value)
+            break
+        case AppEnum.MAIN_APP_NAME_SENSOR:
+            selectSensorByName(value)
+            break
+        case AppEnum.MAIN_APP_THEME:
+            if (value === TableData.THEME_DARK)
+                themeDarkSetup()
+            else if (value === TableData.THEME_LIGHT)
+                themeLightSetup()
+            break
+        case AppEnum.CONNECT_OPTION_WINDOW_DATABIT:
+            connectOptionsWindow.selectDataBits(value)
+            break
+        case AppEnum.CONNECT_OPTION_WINDOW_PARITY:
+            connectOptionsWindow.selectParity(value)
+            break
+        case AppEnum.CONNECT_OPTION_WINDOW_STOPBIT:
+            connectOptionsWindow.selectStopBits(value)
+            break
+        case AppEnum.CONNECT_OPTION_WINDOW_TIMEOUT:
+            connectOptionsWindow.setTimeOut(Number(value))
+            break
+        case AppEnum.DIALOG_PROCESSBAR_SCAN:
+            dialogScanID.progress = Number(value)
+            break
+        case AppEnum.DIALOG_TEXT_PROCESSBAR_SCAN:
+            dialogScanID.infoText = "" + value
+            break
+        case AppEnum.CHECKBOX_MULTI_DEVICES:
+            if (!value)
+                serialSettingWD.unlockMoreDevices()
+            break
+        case AppEnum.REMOVE_ALL_SUBSCREEN_READINFO:
+            mainAppWD.removeScreen(Number(value))
+            break
+        case AppEnum.RESET_SIZE_TABLE_DATA:
+            mainAppWD.resetSizeDataTables()
+            break
+        }
+    }
+
+    onCloseAllWindow: close()
+
+    MainWindow {
+        id: mainWD
+        objectName: "mainWD"
+
+        // Scene state signals: what the buttons and dialogs follow.
+        signal stateReadInfo()
+        signal stateRead()
+        signal stateWrite()
+        signal stateWriteDialog()
+        signal stateExportStart(int idScreen)
+        signal stateScanIDStart()
+        signal stateAddScreenStart()
+        signal stateRemoveScreenStart()
+        signal stateReadInfo_f(int error)
+        signal stateRead_f(int error)
+        signal stateWrite_f(int error)
+        signal stateExport_f(int error, int idScreen)
+        signal stateScanID_f(int error)
+        signal stateAddScreen_f(int error)
+        signal stateRemoveScreen_f(int error)
+        signal stateWriteDialogBaudrate_f(int error)
+        signal stateWriteDialogEdit_f(int error)
+    }
+
+    Connections {
+        id: workRouting
+        objectName: "workRouting"
+        target: mainWD
+
+        function onStartWork(msg, idScreen) {
+            switch (msg) {
+            case SENSOR.READINFO:
+                mainWD.stateReadInfo()
+                stateConnectDevice.blinking = true
+                break
+            case SENSOR.READ:
+                mainWD.stateRead()
+                break
+            case SENSOR.WRITE:
+                mainWD.stateWrite()
+                break
+            case SENSOR.WRITE_DIALOG:
+                mainWD.stateWriteDialog()
+                break
+            case SENSOR.EXPORT_EXCELL:
+                mainWD.stateExportStart(idScreen)
+                break
+            case SENSOR.SCAN_ID:
+                mainWD.stateScanIDStart()
+                dialogScanID.show()
+                break
+            case SENSOR.ADD_SCREEN:
+                mainWD.stateAddScreenStart()
+                break
+            case SENSOR.REMOVE_SCREEN:
+                mainWD.stateRemoveScreenStart()
+                break
+            }
+        }
+
+        function onFinishWork(msg, error, idScreen) {
+            switch (msg) {
+            case SENSOR.READINFO:
+                mainWD.stateReadInfo_f(error)
+                stateConnectDevice.blinking = false
+                break
+            case SENSOR.READ:
+                mainWD.stateRead_f(error)
+                break
+            case SENSOR.WRITE:
+                mainWD.stateWrite_f(error)
+                break
+            case SENSOR.WRITE_DIALOG:
+                if (numberIDdialog === TableData.BAUDRATE_DIA)
+                    mainWD.stateWriteDialogBaudrate_f(error)
+                else if (numberIDdialog === TableData.EDIT_DIA)
+                    mainWD.stateWriteDialogEdit_f(error)
+                break
+            case SENSOR.EXPORT_EXCELL:
+                mainWD.stateExport_f(error, idScreen)
+                triggerPending()
+                break
+            case SENSOR.SCAN_ID:
+                mainWD.stateScanID_f(error)
+                break
+            case SENSOR.ADD_SCREEN:
+                mainWD.stateAddScreen_f(error)
+                triggerPending()
+                break
+            case SENSOR.REMOVE_SCREEN:
+                mainWD.stateRemoveScreen_f(error)
+                break
+            }
+        }
+
+        function onUpdateInterfaceMainApp(type, value) {
+            applyInterfaceUpdate(type, value)
+        }
+    }
+
+    Timer {
+        id: timer
+        objectName: "timer"
+        repeat: false
+        onTriggered: vitualWindow.runDueDelays()
+    }
+
+    ConnectOptionsWD {
+        id: connectOptionsWindow
+        objectName: "connectOptionsWindow"
+        visible: false
+    }
+
+    ModbusOptionsWD {
+        id: modbusWD
+        objectName: "modbusWD"
+        visible: false
+    }
+
+    ApplicationWindow {
+        id: mainAppWD
+        objectName: "mainAppWD"
+        visible: true
+        title: "Brixel Sensor"
+        width: 1172
+        minimumWidth: 1172
+        color: colorMainWD
+        Material.theme: themeWD
+        Material.background: colorMainWD
+
+        signal removeScreen(int idScreen)
+        signal resetSizeDataTables()
+        signal updateTheme(int theme)
+
+        onClosing: vitualWindow.closeAllWindow()
+
+        Component.onCompleted: {
+            const fixed = sensorSelectWD.y + sensorSelectWD.height + serialSettingWD.height
+                          + columSpacingMain + maginMain + heightMenu
+            height = fixed
+            minimumHeight = fixed
+            maximumHeight = fixed
+            themeDarkSetup()
+        }
+
+        menuBar: MenuBarStyle {
+            id: menuBarMain
+            objectName: "menuBarMain"
+
+            MenuStyle {
+                id: menuFile
+                objectName: "menuFile"
+                title: "File"
+                Action {
+                    id: actionOpen
+                    objectName: "actionOpen"
+                    text: "Open"
+                    shortcut: "Ctrl+O"
+                    onTriggered: mainWD.openConfig()
+                }
+                Action {
+                    id: actionSave
+                    objectName: "actionSave"
+                    text: "Save"
+                    shortcut: "Ctrl+S"
+                    onTriggered: mainWD.saveConfig()
+                }
+            }
+            MenuStyle {
+                id: menuTools
+                objectName: "menuTools"
+                title: "Tools"
+                Action {
+                    id: actionConnection
+                    objectName: "actionConnection"
+                    text: "Connection"
+                    onTriggered: connectOptionsWindow.show()
+                }
+                Action {
+                    id: actionFactory
+                    objectName: "actionFactory"
+                    text: "Factory"
+                    onTriggered: {
+                        if (!loginAccept)
+                            dialogPass.show()
+                    }
+                }
+            }
+            MenuStyle {
+                id: menuView
+                objectName: "menuView"
+                title: "View"
+                Action {
+                    id: actionDark
+                    objectName: "actionDark"
+                    text: "Dark"
+                    shortcut: "Ctrl+D"
+                    onTriggered: {
+                        if (themeWD !== Material.Dark)
+                            themeDarkSetup()
+                    }
+                }
+                Action {
+                    id: actionLight
+                    objectName: "actionLight"
+                    text: "Light"
+                    shortcut: "Ctrl+L"
+                    onTriggered: {
+                        if (themeWD !== Material.Light)
+                            themeLightSetup()
+                    }
+                }
+            }
+            MenuStyle {
+                id: menuHelp
+                objectName: "menuHelp"
+                title: "Help"
+                Action {
+                    id: actionAbout
+                    objectName: "actionAbout"
+                    text: "About"
+                    onTriggered: dialogAbout.show()
+                }
+            }
+        }
+
+        IntroduceVorlan {
+            id: dialogAbout
+            objectName: "dialogAbout"
+            visible: false
+        }
+
+        SensorModel {
+            id: modelSensor
+            objectName: "modelSensor"
+            Component.onCompleted: selectSensor(getName(-1), getLink(-1), getImage(-1))
+        }
+
+        SensorSearchModel {
+            id: proxyModel
+            objectName: "proxyModel"
+            source: modelSensor
+            searchText: listSensor.text
+        }
+
+        TextField {
+            id: listSensor
+            objectName: "listSensor"
+            property int autoCloseInterval: 5000
+
+            // Repaints the rows after a theme change; an open popup with a
+            // search text stays open.
+            function repaintList() {
+                const previous = text
+                text = "update"
+                text = previous
+            }
+
+            y: 5
+            height: heightTextBox
+            width: sensorSelectWD.width / 2 + 115
+            x: sensorSelectWD.x + sensorSelectWD.width - width
+            enabled: hideSerial
+            placeholderText: "Search ..."
+            font.pixelSize: fontSize14
+            leftPadding: 5
+            verticalAlignment: TextInput.AlignBottom
+            selectByMouse: true
+
+            onTextChanged: {
+                if (text === "" || text === "update") {
+                    popupSensor.close()
+                } else {
+                    popupSensor.open()
+                    timerCloseList.restart()
+                }
+            }
+
+            Timer {
+                id: timerCloseList
+                objectName: "timerCloseList"
+                interval: listSensor.autoCloseInterval
+                repeat: false
+                onTriggered: {
+                    listSensor.text = ""
+                    popupSensor.close()
+                }
+            }
+
+            Popup {
+                id: popupSensor
+                objectName: "popupSensor"
+                y: listSensor.height - 5
+                width: listSensor.width
+                height: 400
+                padding: 0
+                background: Item {}
+                onClosed: {
+                    if (listSensor.text === "")
+                        timerCloseList.stop()
+                }
+
+                contentItem: ListView {
+                    id: listViewSensor
+                    objectName: "listViewSensor"
+                    y: -15
+                    height: 400
+                    clip: true
+                    keyNavigationEnabled: true
+                    model: listSensor.text === "" ? modelSensor : proxyModel
+                    ScrollBar.vertical: ScrollBar { id: scrollVertical; objectName: "scrollVertical" }
+                    ScrollBar.horizontal: ScrollBar { id: scrollHorizontal; objectName: "scrollHorizontal" }
+                    layer.enabled: true
+                    layer.effect: DropShadow {
+                        horizontalOffset: 0
+                        verticalOffset: 0
+                        radius: 8
+                        samples: 17
+                        color: "#aa000000"
+                    }
+
+                    delegate: Rectangle {
+                        id: sensorRow
+                        objectName: "sensorRow"
+                        property bool hovered: false
+                        width: listViewSensor.width
+                        height: heightTextBox
+                        color: hovered ? colorBoxItemListSensorHightLight : colorBoxItem
+                        border.color: hovered ? borderColorBoxItem : "transparent"
+
+                        Image {
+                            id: sensorPicture
+                            objectName: "sensorPicture"
+                            x: 5
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 26
+                            height: 26
+                            fillMode: Image.PreserveAspectFit
+                            source: model.image
+                        }
+                        Text {
+                            id: sensorName
+                            objectName: "sensorName"
+                            anchors.left: sensorPicture.right
+                            anchors.leftMargin: 5
+                            anchors.right: parent.right
+                            anchors.rightMargin: 5
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: model.name
+                            font.pixelSize: fontSize14
+                            color: sensorRow.hovered ? colorTextHighlight : colorTextBox
+                            elide: Text.ElideRight
+                        }
+                        MouseArea {
+                            id: sensorRowArea
+                            objectName: "sensorRowArea"
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onEntered: {
+                                sensorRow.hovered = true
+                                timerCloseList.stop()
+                            }
+                            onExited: {
+                                sensorRow.hovered = false
+                                if (popupSensor.opened)
+                                    timerCloseList.restart()
+                            }
+                            onClicked: selectSensor(model.name, model.link, model.image)
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            id: buttonDropDown
+            objectName: "buttonDropDown"
+            width: listSensor.height - 14.5
+            height: width
+            y: 10
+            x: listSensor.x + listSensor.width - width
+            enabled: hideSerial
+            color: colorDropDowmListSensor
+            Accessible.role: Accessible.Button
+            Accessible.name: "Sensor list"
+
+            Image {
+                id: dropDownIcon
+                objectName: "dropDownIcon"
+                anchors.centerIn: parent
+                width: 30
+                height: 30
+                fillMode: Image.PreserveAspectFit
+                source: "qrc:/img/drop-down-arrow-icon-7.ico"
+            }
+            MouseArea {
+                id: dropDownArea
+                objectName: "dropDownArea"
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: {
+                    if (popupSensor.opened)
+                        return
+                    popupSensor.open()
+                    if (listSensor.text === "")
+                        timerCloseList.restart()
+                }
+            }
+        }
+
+        ButtonStyle {
+            id: buttonExportExcel
+            objectName: "buttonExportExcel"
+            y: 5
+            width: 100
+            height: heightTextBox
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            text: "Export Excel"
+            onClicked: {
+                if (busy)
+                    mainWD.doneWorks()
+                else
+                    mainWD.buttonExportExcel()
+            }
+
+            Connections {
+                target: mainWD
+                function onStateExportStart(idScreen) {
+                    if (idScreen !== AppEnum.SCREEN_MAIN)
+                        return
+                    buttonExportExcel.busy = true
+                    buttonExportExcel.text = "Exporting ..."
+                }
+                function onStateExport_f(error, idScreen) {
+                    if (idScreen !== AppEnum.SCREEN_MAIN)
+                        return
+                    buttonExportExcel.busy = false
+                    buttonExportExcel.text = "Export excel"
+                }
+            }
+        }
+
+        ButtonStyle {
+            id: buttonChooseView
+            objectName: "buttonChooseView"
+            y: 5
+            width: 100
+            height: heightTextBox
+            anchors.right: buttonExportExcel.left
+            anchors.rightMargin: 10
+            visible: !dataAnalysWD.noticeShown
+            text: "Chart"
+            onClicked: {
+                if (dataAnalysWD.hideView === 3) {
+                    dataAnalysWD.hideView = dataAnalysWD.hideViewBK
+                    text = "Chart"
+                } else {
+                    dataAnalysWD.hideView = 3
+                    text = "Table"
+                }
+            }
+        }
+
+        FrameSensorSelect {
+            id: sensorSelectWD
+            objectName: "sensorSelectWD"
+            x: maginMain
+            y: listSensor.y + listSensor.height - (topPadding - padding)
+            width: 450
+            height: 300
+        }
+
+        FrameSerialSetting {
+            id: serialSettingWD
+            objectName: "serialSettingWD"
+            x: maginMain
+            y: sensorSelectWD.y + sensorSelectWD.height + columSpacingMain
+            width: sensorSelectWD.width + 120
+            height: 200
+        }
+
+        FrameDataAnalys {
+            id: dataAnalysWD
+            objectName: "dataAnalysWD"
+            idScreen: AppEnum.SCREEN_MAIN
+            x: sensorSelectWD.x + sensorSelectWD.width + columSpacingMain
+            y: sensorSelectWD.y
+            width: parent.width - x - maginMain
+            height: sensorSelectWD.height
+        }
+
+        FrameDebugConsole {
+            id: debugConsoleWD
+            objectName: "debugConsoleWD"
+            x: serialSettingWD.x + serialSettingWD.width + columSpacingMain
+            y: serialSettingWD.y
+            width: parent.width - x - maginMain
+            height: serialSettingWD.height
+        }
+
+        Item {
+            id: stateConnectDevice
+            objectName: "stateConnectDevice"
+            // Set by the settings frame on every connection change.
+            property alias dotColor: statusDot.color
+            property alias statusText: statusLabel.text
+            property bool blinking: false
+            property int blinkInterval: 1000
+
+            z: 1
+            width: statusDot.width + 10 + statusLabel.implicitWidth
+            height: Math.max(statusDot.height, statusLabel.implicitHeight)
+            x: sensorSelectWD.x + (sensorSelectWD.width - width) / 2
+            y: sensorSelectWD.y + sensorSelectWD.height + 10
+
+            onBlinkingChanged: {
+                if (!blinking)
+                    statusDot.opacity = 1
+            }
+
+            Rectangle {
+                id: statusDot
+                objectName: "statusDot"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 10
+                height: 10
+                radius: 5
+                color: "#f44336"
+            }
+            Label {
+                id: statusLabel
+                objectName: "statusLabel"
+                anchors.left: statusDot.right
+                anchors.leftMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.RichText
+                font.pixelSize: fontSize14
+                color: colorText
+                text: "<i>Device is disconnected</i>"
+            }
+            Timer {
+                id: timerBlink
+                objectName: "timerBlink"
+                interval: stateConnectDevice.blinkInterval
+                repeat: true
+                running: stateConnectDevice.blinking
+                onTriggered: statusDot.opacity = statusDot.opacity < 1 ? 1 : 0.2
+            }
+        }
+
+        DialogPassWord {
+            id: dialogPass
+            objectName: "dialogPass"
+            visible: false
+        }
+
+        DialogScan {
+            id: dialogScanID
+            objectName: "dialogScanID"
+            visible: false
+        }
     }
 }

@@ -13,7 +13,7 @@ PACKAGES=(
   qml-module-qttest qml-module-qt-labs-settings qml-module-qtquick-controls
   libxlsxwriter-dev zlib1g-dev libmodbus-dev mbpoll
   python3 python3-openpyxl python3-xlsxwriter
-  xvfb xauth libgl1-mesa-dri clang libclang-rt-14-dev
+  xvfb xauth x11-utils libgl1-mesa-dri clang libclang-rt-14-dev
   dpkg-dev file
 )
 

@@ -75,3 +75,32 @@ set_tests_properties(install_layout PROPERTIES LABELS "install" TIMEOUT 300)
 if(TARGET tst_demobus)
   add_dependencies(tst_demobus brixel-sensor)
 endif()
+
+# Scene tests: every tests/qml/tst_<name>.qml is the CTest test scene_<name>,
+# run by one Qt Quick Test runner that sets the scene up as the program does.
+find_package(Qt5 5.15 REQUIRED COMPONENTS QuickTest)
+file(GLOB BRIXEL_SCENE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/qml/tst_*.qml)
+add_executable(scene_runner ${CMAKE_CURRENT_SOURCE_DIR}/qml/scenerunner.cpp)
+target_link_libraries(scene_runner PRIVATE brixelcore Qt5::QuickTest Qt5::Test)
+target_compile_definitions(scene_runner PRIVATE BRIXEL_SCENE_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/qml")
+set_target_properties(scene_runner PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/scene)
+add_custom_command(TARGET scene_runner POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/dataSensor.json $<TARGET_FILE_DIR:scene_runner>/dataSensor.json
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/factory.ini $<TARGET_FILE_DIR:scene_runner>/factory.ini
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/contact.json $<TARGET_FILE_DIR:scene_runner>/contact.json)
+if(TARGET brixel-sim)
+  add_dependencies(scene_runner brixel-sim)
+endif()
+foreach(src ${BRIXEL_SCENE_TESTS})
+  get_filename_component(name ${src} NAME_WE)
+  string(REGEX REPLACE "^tst_" "" name ${name})
+  add_test(NAME scene_${name} COMMAND scene_runner -input ${src})
+  set_tests_properties(scene_${name} PROPERTIES LABELS scene TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;BRIXEL_SIMULATOR=$<TARGET_FILE:brixel-sim>")
+endforeach()
+
+# The real program once on a virtual X display: its main window appears and
+# no QML warning reaches standard error.
+add_test(NAME program_under_xvfb
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/program_under_xvfb.sh $<TARGET_FILE:brixel-sensor>)
+set_tests_properties(program_under_xvfb PROPERTIES LABELS scene TIMEOUT 180)

@@ -1,0 +1,78 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Controls.Material 2.15
+
+// A label and a combo box. `typeDisplay` chooses what a drop-down item shows:
+// 0 the list element itself, 1 its `text` role, 2 its `value` role, 3 the
+// `baud` property of the element (baud-rate objects of the controller).
+Row {
+    id: comboboxStyle
+    objectName: "comboboxStyle"
+
+    property alias textObj: textObj
+    property alias combobox1: combobox1
+    property int typeDisplay: 0
+
+    signal changeCurrentIndex()
+    signal elementClicked()
+
+    spacing: 5
+
+    function itemText(item, element) {
+        switch (typeDisplay) {
+        case 1:
+            return item.text !== undefined ? item.text : (element ? element.text : "")
+        case 2:
+            return item.value !== undefined ? item.value : (element ? element.value : "")
+        case 3:
+            return element ? element.baud : ""
+        default:
+            return element !== undefined ? element : ""
+        }
+    }
+
+    Label {
+        id: textObj
+        objectName: "textObj"
+        height: combobox1.height
+        font.pixelSize: fontSize14
+        color: colorTextBox
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    ComboBox {
+        id: combobox1
+        objectName: "combobox1"
+        width: 120
+        height: heightTextBox
+        font.pixelSize: fontSize14
+        Material.foreground: colorTextBox
+        Material.background: colorBox
+        onCurrentIndexChanged: comboboxStyle.changeCurrentIndex()
+
+        delegate: ItemDelegate {
+            id: itemDelegate
+            objectName: "itemDelegate"
+            width: combobox1.width
+            height: heightTextBox
+            highlighted: combobox1.highlightedIndex === index
+            onClicked: comboboxStyle.elementClicked()
+
+            contentItem: Text {
+                id: itemText
+                objectName: "itemText"
+                text: "" + comboboxStyle.itemText(model, typeof modelData === "undefined" ? undefined : modelData)
+                font.pixelSize: fontSize14
+                color: itemDelegate.hovered ? colorTextHighlight : colorTextBox
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+            background: Rectangle {
+                id: itemBackground
+                objectName: "itemBackground"
+                color: itemDelegate.hovered ? colorBoxHightLight : colorBoxItem
+                border.color: itemDelegate.hovered ? borderColorBoxItem : "transparent"
+            }
+        }
+    }
+}

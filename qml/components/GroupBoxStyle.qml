@@ -1,0 +1,34 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// A titled frame; the background starts at the title's level.
+GroupBox {
+    id: groupBoxStyle
+    objectName: "groupBoxStyle"
+
+    property string boxName: ""
+    property alias textObj: textObj
+
+    title: boxName
+
+    label: Label {
+        id: textObj
+        objectName: "textObj"
+        x: groupBoxStyle.leftPadding
+        width: groupBoxStyle.availableWidth
+        text: groupBoxStyle.title
+        font.pixelSize: fontSize14
+        color: colorTextAllGroupBox
+        elide: Text.ElideRight
+    }
+
+    background: Rectangle {
+        id: boxBackground
+        objectName: "boxBackground"
+        y: groupBoxStyle.topPadding - groupBoxStyle.padding
+        width: parent.width
+        height: parent.height - y
+        color: colorAllGroupBox
+        border.color: borderColorAllGroupBox
+    }
+}

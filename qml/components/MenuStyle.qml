@@ -1,0 +1,116 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtGraphicalEffects 1.15
+
+// A drop-down menu of the menu bar in the palette's colours. An entry shows
+// its action's icon, its text and, at the right, its shortcut.
+Menu {
+    id: menuStyle
+    objectName: "menuStyle"
+
+    topPadding: 0
+    bottomPadding: 0
+    font.pixelSize: fontSize14
+
+    delegate: MenuItem {
+        id: menuItem
+        objectName: "menuItem"
+        implicitWidth: widthMenu
+        implicitHeight: heightMenu
+        leftPadding: checkable ? 32 : 5
+        rightPadding: 5
+        font.pixelSize: fontSize14
+
+        indicator: Rectangle {
+            id: checkBox
+            objectName: "checkBox"
+            x: 5
+            anchors.verticalCenter: parent.verticalCenter
+            width: 20
+            height: 20
+            visible: menuItem.checkable
+            color: "transparent"
+            border.color: "#757575"
+            radius: 3
+
+            Rectangle {
+                id: checkMark
+                objectName: "checkMark"
+                anchors.centerIn: parent
+                width: 10
+                height: 10
+                radius: 2
+                color: "#757575"
+                visible: menuItem.checked
+            }
+        }
+
+        arrow: null
+
+        contentItem: Row {
+            id: itemRow
+            objectName: "itemRow"
+            spacing: 7
+            opacity: menuItem.enabled ? 1.0 : 0.3
+
+            Image {
+                id: itemIcon
+                objectName: "itemIcon"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 20
+                height: 20
+                visible: source != ""
+                source: menuItem.icon.source
+                fillMode: Image.PreserveAspectFit
+            }
+            Text {
+                id: itemText
+                objectName: "itemText"
+                anchors.verticalCenter: parent.verticalCenter
+                width: itemRow.width - (itemIcon.visible ? itemIcon.width + itemRow.spacing : 0)
+                       - itemShortcut.implicitWidth - itemRow.spacing
+                text: menuItem.text
+                font: menuItem.font
+                color: menuItem.highlighted ? colorTextMenuItemHighlight : colorTextMenuItem
+                elide: Text.ElideRight
+            }
+            Text {
+                id: itemShortcut
+                objectName: "itemShortcut"
+                anchors.verticalCenter: parent.verticalCenter
+                text: menuItem.action && menuItem.action.shortcut ? "" + menuItem.action.shortcut : ""
+                font.pixelSize: fontSize13
+                color: itemText.color
+                opacity: 0.7
+            }
+        }
+
+        background: Rectangle {
+            id: itemBackground
+            objectName: "itemBackground"
+            implicitWidth: widthMenu
+            implicitHeight: heightMenu
+            color: menuItem.highlighted ? colorMenuItemHighlight : "transparent"
+            border.color: menuItem.highlighted ? borderColorMenuItem : "transparent"
+        }
+    }
+
+    background: Rectangle {
+        id: menuBackground
+        objectName: "menuBackground"
+        implicitWidth: widthMenu
+        implicitHeight: heightMenu
+        color: colorMenuItem
+        border.color: colorMenuItem
+        radius: 2
+        layer.enabled: true
+        layer.effect: DropShadow {
+            horizontalOffset: 0
+            verticalOffset: 0
+            radius: 8
+            samples: 17
+            spread: 0
+            color: "#aa000000"
+        }
+    }
+}

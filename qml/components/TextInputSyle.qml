@@ -1,0 +1,45 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// A label and a boxed single-line text input.
+Row {
+    id: textInputSyle
+    objectName: "textInputSyle"
+
+    property alias textObj: textObj
+    property alias textInput1: textInput1
+    property alias inputWidth: inputBox.width
+    property alias inputHeight: inputBox.height
+
+    spacing: 5
+
+    Label {
+        id: textObj
+        objectName: "textObj"
+        height: inputBox.height
+        font.pixelSize: fontSize14
+        color: colorTextBox
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    Rectangle {
+        id: inputBox
+        objectName: "inputBox"
+        width: 150
+        height: heightRectBox
+        border.color: boderColorBox
+        color: textInput1.activeFocus ? colorBoxHightLight : "white"
+
+        TextInput {
+            id: textInput1
+            objectName: "textInput1"
+            anchors.fill: parent
+            leftPadding: 5
+            rightPadding: 5
+            font.pixelSize: fontSize14
+            verticalAlignment: TextInput.AlignVCenter
+            selectByMouse: true
+            clip: true
+        }
+    }
+}

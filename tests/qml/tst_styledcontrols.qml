@@ -1,0 +1,227 @@
+import QtQuick 2.15
+import QtTest 1.15
+import enumSensor 1.0
+
+// The styled controls in the scene's context: the delayed commit of the spin
+// box, the dialog shell, the main screen's export button and view toggle,
+// the menus' shortcuts and the about page.
+SceneTestCase {
+    id: styledControls
+    name: "StyledControls"
+
+    SignalSpy { id: consoleSpy; signalName: "debugConsole" }
+
+    function initTestCase() {
+        loadScene()
+        consoleSpy.target = mainWD
+    }
+
+    function cleanupTestCase() {
+        consoleSpy.target = null
+        unloadScene()
+    }
+
+    function init() {
+        consoleSpy.clear()
+    }
+
+    function create(file, properties) {
+        const object = sceneSupport.createInScene("qrc:/components/" + file, scene,
+                                                  find("mainAppWD").contentItem, properties || {})
+        verify(object !== null, file)
+        return object
+    }
+
+    function consoleLines(text) {
+        let count = 0
+        for (let i = 0; i < consoleSpy.count; ++i) {
+            if (("" + consoleSpy.signalArguments[i][0]).indexOf(text) >= 0)
+                ++count
+        }
+        return count
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function spy(target, signalName) {
+        return createTemporaryObject(spyComponent, styledControls, { target: target, signalName: signalName })
+    }
+
+    function test_spinBoxDefaults() {
+        const spin = create("SpinBoxCustomize.qml")
+        compare(spin.commitPause, 3000)
+        compare(spin.value, 50)
+        compare(spin.textUpdate, "50")
+        compare(spin.opacity, 1)
+        spin.enabled = false
+        compare(spin.opacity, 0.5)
+        spin.destroy()
+    }
+
+    function test_spinBoxArrowsCommitAtOnce() {
+        const spin = create("SpinBoxCustomize.qml", { from: 0, to: 60000, value: 1000 })
+        spin.increase()
+        compare(spin.value, 1001)
+        compare(spin.textUpdate, "1001")
+        spin.destroy()
+    }
+
+    function test_spinBoxRestores_data() {
+        return [
+            { tag: "above the range", typed: "70000" },
+            { tag: "below the range", typed: "-5" },
+            { tag: "no number", typed: "" }
+        ]
+    }
+
+    // Out of range: overRange() at once, the old value back after the pause
+    // with the range warning on the console.
+    function test_spinBoxRestores(data) {
+        const spin = create("SpinBoxCustomize.qml", { from: 0, to: 60000, value: 1000, commitPause: 150 })
+        const overRange = spy(spin, "overRange")
+        spin.textUpdate = data.typed
+        compare(overRange.count, 1)
+        compare(spin.value, 1000)
+        compare(consoleLines("Range value edit"), 0)
+        tryCompare(spin, "textUpdate", "1000", 5000)
+        compare(spin.value, 1000)
+        compare(overRange.count, 2)
+        compare(consoleLines(scene.logWarning("Range value edit: [0-60000]\n")), 1)
+        spin.destroy()
+    }
+
+    // In range: clearWaringText() at once, the value commitPause ms after the
+    // last keystroke, not before.
+    function test_spinBoxCommitsAfterPause() {
+        const spin = create("SpinBoxCustomize.qml", { from: 0, to: 60000, value: 1000, commitPause: 300 })
+        const clearWarning = spy(spin, "clearWaringText")
+        let committedAt = 0
+        spin.valueChanged.connect(() => { committedAt = Date.now() })
+        let lastKeystroke = 0
+        for (const typed of ["2", "25", "250"]) {
+            spin.textUpdate = typed
+            lastKeystroke = Date.now()
+            compare(spin.value, 1000)
+        }
+        compare(clearWarning.count, 3)
+        tryCompare(spin, "value", 250, 5000)
+        verify(committedAt - lastKeystroke >= 300 * 0.9, "committed " + (committedAt - lastKeystroke) + " ms after the keystroke")
+        compare(spin.textUpdate, "250")
+        compare(consoleLines("Range value edit"), 0)
+        spin.destroy()
+    }
+
+    function test_dialogShell() {
+        const shell = create("DialogShell.qml", { width: 400, height: 200, refuseCloseWhileBusy: true, warningInterval: 100 })
+        const applied = spy(shell, "applyClicked")
+        const cancelled = spy(shell, "cancelClicked")
+        shell.show()
+        compare(shell.buttonApply.text, "Apply")
+        compare(shell.buttonApply.Accessible.name, "Apply")
+        shell.buttonApply.clicked()
+        compare(applied.count, 1)
+        shell.buttonCancel.clicked()
+        compare(cancelled.count, 1)
+
+        shell.warnText = "<i>Edit Fail</i>"
+        tryCompare(shell, "warnText", "", 5000)
+
+        shell.busy = true
+        compare(shell.buttonApply.text, "Applying ...")
+        compare(shell.buttonApply.busy, true)
+        shell.buttonApply.clicked()
+        compare(applied.count, 1)
+        shell.close()
+        verify(shell.visible)
+        shell.busy = false
+        shell.close()
+        verify(!shell.visible)
+        shell.destroy()
+    }
+
+    // "Export Excel": busy on the main screen's export only; idle again as
+    // "Export excel". A click while idle asks for an export (refused here:
+    // nothing to export), while busy it asks the work to stop.
+    function test_exportButton() {
+        const button = find("buttonExportExcel")
+        compare(button.text, "Export Excel")
+        compare(button.busy, false)
+        button.clicked()
+        compare(consoleLines("No data to export"), 1)
+
+        mainWD.startWork(SENSOR.EXPORT_EXCELL, 1)
+        compare(button.text, "Export Excel")
+        mainWD.startWork(SENSOR.EXPORT_EXCELL, 0)
+        compare(button.text, "Exporting ...")
+        compare(button.Accessible.name, "Exporting ...")
+        verify(button.busy)
+        button.clicked()
+        compare(consoleLines("No data to export"), 1)
+
+        mainWD.finishWork(SENSOR.EXPORT_EXCELL, 0, 1)
+        verify(button.busy)
+        mainWD.finishWork(SENSOR.EXPORT_EXCELL, -1, 0)
+        compare(button.text, "Export excel")
+        verify(!button.busy)
+    }
+
+    function test_viewToggle() {
+        const toggle = find("buttonChooseView")
+        const dataAnalysWD = find("dataAnalysWD")
+        compare(toggle.visible, !dataAnalysWD.noticeShown)
+        dataAnalysWD.hideViewBK = 2
+        dataAnalysWD.hideView = 2
+        toggle.clicked()
+        compare(dataAnalysWD.hideView, 3)
+        compare(toggle.text, "Table")
+        toggle.clicked()
+        compare(dataAnalysWD.hideView, 2)
+        compare(toggle.text, "Chart")
+        dataAnalysWD.hideViewBK = 1
+        dataAnalysWD.hideView = 1
+    }
+
+    function test_menuShortcuts_data() {
+        return [
+            { tag: "Ctrl+L", key: Qt.Key_L, dark: false },
+            { tag: "Ctrl+D", key: Qt.Key_D, dark: true }
+        ]
+    }
+
+    function test_menuShortcuts(data) {
+        const mainAppWD = find("mainAppWD")
+        mainAppWD.requestActivate()
+        tryVerify(() => mainAppWD.active)
+        sceneSupport.keyClick(mainAppWD, data.key, Qt.ControlModifier)
+        tryCompare(scene, "themeDataLog", data.dark ? 0 : 1)
+    }
+
+    // Tools > Factory opens the password dialog until the login is accepted.
+    function test_factoryEntry() {
+        const dialogPass = find("dialogPass")
+        find("actionFactory").trigger()
+        verify(dialogPass.visible)
+        dialogPass.hide()
+        scene.loginAccept = true
+        find("actionFactory").trigger()
+        verify(!dialogPass.visible)
+        scene.loginAccept = false
+    }
+
+    // Help > About shows the contact data beside the program; any key hides it.
+    function test_aboutPage() {
+        const dialogAbout = find("dialogAbout")
+        find("actionAbout").trigger()
+        verify(dialogAbout.visible)
+        verify(dialogAbout.contact.loaded)
+        compare(sceneSupport.find(dialogAbout, "lineEmail").value, dialogAbout.contact.email)
+        verify(dialogAbout.contact.email !== "")
+        dialogAbout.requestActivate()
+        tryVerify(() => dialogAbout.active)
+        sceneSupport.keyClick(dialogAbout, Qt.Key_Space)
+        tryVerify(() => !dialogAbout.visible)
+    }
+}
