@@ -27,6 +27,9 @@ QString simulatorProgram()
 {
     if (programOverride().set)
         return programOverride().path;
+    const QString fromEnvironment = qEnvironmentVariable("BRIXEL_SIMULATOR");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
     return DataPaths::findProgram(QStringLiteral("brixel-sim"));
 }
 

@@ -7,7 +7,7 @@
 class ChildProcess;
 
 // The demo bus: the sensor simulator (brixel-sim, installed beside the
-// program) as a child process, with three catalogue models at slave IDs 1, 2
+// program, or the one the environment variable BRIXEL_SIMULATOR names) as a child process, with three catalogue models at slave IDs 1, 2
 // and 3 on one simulated serial line, or behind a Modbus TCP server on
 // 127.0.0.1. It ends with the program, also when the program is killed.
 class DemoBus : public QObject

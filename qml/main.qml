@@ -473,6 +473,17 @@ ApplicationWindow {
                     onTriggered: connectOptionsWindow.show()
                 }
                 Action {
+                    id: actionDemoBus
+                    objectName: "actionDemoBus"
+                    text: mainWD.demoBusRunning ? "Stop demo bus" : "Start demo bus"
+                    onTriggered: {
+                        if (mainWD.demoBusRunning)
+                            mainWD.stopDemoBus()
+                        else
+                            mainWD.startDemoBus(false)
+                    }
+                }
+                Action {
                     id: actionFactory
                     objectName: "actionFactory"
                     text: "Factory"

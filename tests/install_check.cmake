@@ -8,7 +8,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(f bin/brixel-sensor bin/brixel-sim share/brixel-sensor/dataSensor.json share/brixel-sensor/factory.ini
+foreach(f bin/brixel-sensor bin/brixel-sim share/brixel-sensor/dataSensor.json share/brixel-sensor/factory.ini share/brixel-sensor/contact.json
           share/applications/brixel-sensor.desktop share/icons/hicolor/64x64/apps/brixel-sensor.png)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
