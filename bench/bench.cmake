@@ -13,3 +13,11 @@ if(TARGET bench_reconnect AND TARGET brixel-sim)
   target_compile_definitions(bench_reconnect PRIVATE BRIXEL_SIMULATOR="$<TARGET_FILE:brixel-sim>")
   add_dependencies(bench_reconnect brixel-sim)
 endif()
+
+# bench_startup starts the program's scene beside it: it needs the catalogue
+# and the contact data there, as the program does.
+if(TARGET bench_startup)
+  add_custom_command(TARGET bench_startup POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/dataSensor.json $<TARGET_FILE_DIR:bench_startup>/dataSensor.json
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/contact.json $<TARGET_FILE_DIR:bench_startup>/contact.json)
+endif()

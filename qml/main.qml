@@ -600,79 +600,92 @@ ApplicationWindow {
                 y: listSensor.height - 5
                 width: listSensor.width
                 height: 400
-                padding: 0
+                // The style's top padding, none at the sides: the list is as
+                // wide as the field and starts just under its text.
+                topPadding: 12
+                leftPadding: 0
+                rightPadding: 0
+                bottomPadding: 0
                 background: Item {}
                 onClosed: {
                     if (listSensor.text === "")
                         timerCloseList.stop()
                 }
 
-                contentItem: ListView {
-                    id: listViewSensor
-                    objectName: "listViewSensor"
-                    y: -15
-                    height: 400
-                    clip: true
-                    keyNavigationEnabled: true
-                    model: listSensor.text === "" ? modelSensor : proxyModel
-                    ScrollBar.vertical: ScrollBar { id: scrollVertical; objectName: "scrollVertical" }
-                    ScrollBar.horizontal: ScrollBar { id: scrollHorizontal; objectName: "scrollHorizontal" }
-                    layer.enabled: true
-                    layer.effect: DropShadow {
-                        horizontalOffset: 0
-                        verticalOffset: 0
-                        radius: 8
-                        samples: 17
-                        color: "#aa000000"
-                    }
+                // The list starts 15 pixels above the popup's content area.
+                contentItem: Item {
+                    id: popupContent
+                    objectName: "popupContent"
 
-                    delegate: Rectangle {
-                        id: sensorRow
-                        objectName: "sensorRow"
-                        property bool hovered: false
-                        width: listViewSensor.width
-                        height: heightTextBox
-                        color: hovered ? colorBoxItemListSensorHightLight : colorBoxItem
-                        border.color: hovered ? borderColorBoxItem : "transparent"
+                    ListView {
+                        id: listViewSensor
+                        objectName: "listViewSensor"
+                        y: -15
+                        width: parent.width
+                        height: 400
+                        clip: true
+                        keyNavigationEnabled: true
+                        // Rows (and their pictures) are made only while the popup shows.
+                        model: !popupSensor.visible ? null : listSensor.text === "" ? modelSensor : proxyModel
+                        ScrollBar.vertical: ScrollBar { id: scrollVertical; objectName: "scrollVertical" }
+                        ScrollBar.horizontal: ScrollBar { id: scrollHorizontal; objectName: "scrollHorizontal" }
+                        layer.enabled: popupSensor.visible // the shadow is made when first needed
+                        layer.effect: DropShadow {
+                            horizontalOffset: 0
+                            verticalOffset: 0
+                            radius: 8
+                            samples: 17
+                            color: "#aa000000"
+                        }
 
-                        Image {
-                            id: sensorPicture
-                            objectName: "sensorPicture"
-                            x: 5
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 26
-                            height: 26
-                            fillMode: Image.PreserveAspectFit
-                            source: model.image
-                        }
-                        Text {
-                            id: sensorName
-                            objectName: "sensorName"
-                            anchors.left: sensorPicture.right
-                            anchors.leftMargin: 5
-                            anchors.right: parent.right
-                            anchors.rightMargin: 5
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: model.name
-                            font.pixelSize: fontSize14
-                            color: sensorRow.hovered ? colorTextHighlight : colorTextBox
-                            elide: Text.ElideRight
-                        }
-                        MouseArea {
-                            id: sensorRowArea
-                            objectName: "sensorRowArea"
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            onEntered: {
-                                sensorRow.hovered = true
-                                timerCloseList.stop()
+                        delegate: Rectangle {
+                            id: sensorRow
+                            objectName: "sensorRow"
+                            property bool hovered: false
+                            width: listViewSensor.width
+                            height: heightTextBox
+                            color: hovered ? colorBoxItemListSensorHightLight : colorBoxItem
+                            border.color: hovered ? borderColorBoxItem : "transparent"
+
+                            Image {
+                                id: sensorPicture
+                                objectName: "sensorPicture"
+                                x: 5
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 26
+                                height: 26
+                                fillMode: Image.PreserveAspectFit
+                                source: model.image
                             }
-                            onExited: {
-                                sensorRow.hovered = false
-                                if (popupSensor.opened)
-                                    timerCloseList.restart()
+                            Text {
+                                id: sensorName
+                                objectName: "sensorName"
+                                anchors.left: sensorPicture.right
+                                anchors.leftMargin: 5
+                                anchors.right: parent.right
+                                anchors.rightMargin: 5
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: model.name
+                                font.pixelSize: fontSize14
+                                color: sensorRow.hovered ? colorTextHighlight : colorTextBox
+                                elide: Text.ElideRight
                             }
-                            onClicked: selectSensor(model.name, model.link, model.image)
+                            MouseArea {
+                                id: sensorRowArea
+                                objectName: "sensorRowArea"
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onEntered: {
+                                    sensorRow.hovered = true
+                                    timerCloseList.stop()
+                                }
+                                onExited: {
+                                    sensorRow.hovered = false
+                                    if (popupSensor.opened)
+                                        timerCloseList.restart()
+                                }
+                                onClicked: selectSensor(model.name, model.link, model.image)
+                            }
                         }
                     }
                 }
@@ -841,7 +854,7 @@ ApplicationWindow {
                 anchors.left: statusDot.right
                 anchors.leftMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
-                textFormat: Text.RichText
+                textFormat: Text.StyledText
                 font.pixelSize: fontSize14
                 color: colorText
                 text: "<i>Device is disconnected</i>"

@@ -103,7 +103,7 @@ Menu {
         color: colorMenuItem
         border.color: colorMenuItem
         radius: 2
-        layer.enabled: true
+        layer.enabled: menuStyle.visible // the shadow is made when first needed
         layer.effect: DropShadow {
             horizontalOffset: 0
             verticalOffset: 0

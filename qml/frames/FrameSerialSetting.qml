@@ -1,36 +1,337 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Controls.Material 2.15
+import enumSensor 1.0
 import "../components"
+import "../dialogs"
 
-// The settings frame with the Connect button; it drives the connection state
-// of the scene. The functions are what the scene root calls on it.
+// The settings frame: port, baud rate, slave ID and scan rate, the Connect
+// button that drives the connection state of the whole scene, "Auto Scan" /
+// "Add Device" and the hidden read-info button.
 GroupBoxStyle {
-    id: frameSerialSetting
-    objectName: "frameSerialSetting"
+    id: serialSettingWD
+    objectName: "serialSettingWD"
     boxName: "Setting "
 
-    property bool connectedState: false
-    readonly property bool connected: connectedState
+    property bool stateConnect: true      // the button offers "Connect"
+    property bool stateScan: true         // "Auto Scan" idle
+    property bool stateReadInfo: true     // read-info idle
+    property bool dialogTriggerReset: false
+    readonly property bool hideTimerSend: timerCheckbox.checked
+    property bool moreDevicesLocked: false
+    property var portList: []
+    readonly property bool connected: !stateConnect
     readonly property var baudRates: [1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200]
 
-    function selectBaudrate(rate) {
-        if (baudRates.indexOf(Number(rate)) >= 0)
-            mainWD.baudRate = Number(rate)
+    // A reconnect with the settings now shown (Apply, password, edit dialogs).
+    signal triggerResetConnect()
+
+    onTriggerResetConnect: {
+        if (connected)
+            dialogTriggerReset = true
+        buttonConnect.clicked()
     }
-    function setSlaveId(id) { mainWD.deviceAdd = id }
-    function setScanRate(ms) { mainWD.timerSend = ms }
-    function setScanRateChecked(checked) { mainWD.timerBox = checked }
-    function setMoreDevicesChecked(checked) { mainWD.checkBoxMoreDevice = checked }
-    function unlockMoreDevices() { mainWD.checkBoxMoreDevice = false }
-    function lockMoreDevices() {}
-    function hideAddDeviceDialog() {}
-    function pressReadInfo() { mainWD.buttonReadInfoClick() }
+
+    // Public API used by the scene root and the connection window.
+    function selectBaudrate(rate) {
+        var index = baudRates.indexOf(Number(rate))
+        if (index >= 0)
+            baudRate1.combobox1.currentIndex = index
+    }
+    function selectPortIndex(index) {
+        if (index >= 0 && index < portList.length)
+            portCOMWD.combobox1.currentIndex = index
+    }
+    function setSlaveId(id) { deviceAdd.spinBox1.value = id }
+    function setScanRate(ms) { timerSendDataWD.value = ms }
+    function setScanRateChecked(checked) { timerCheckbox.checked = checked }
+    function setMoreDevicesChecked(checked) {
+        var locked = moreDevicesLocked
+        moreDevicesLocked = false
+        chooseMultiDevice.checked = checked
+        moreDevicesLocked = locked
+    }
+    function unlockMoreDevices() {
+        moreDevicesLocked = false
+        chooseMultiDevice.checked = false
+    }
+    function lockMoreDevices() { moreDevicesLocked = true }
+    function hideAddDeviceDialog() { dialogChooseID.close() }
+    function pressReadInfo() { buttonReadInfo.clicked() }
+
+    Component.onCompleted: {
+        mainWD.baudRate = 9600
+        mainWD.deviceAdd = 1
+        mainWD.timerBox = true
+        mainWD.checkBoxMoreDevice = false
+        mainWD.timerSend = 1000
+    }
+
+    // ------------------------------------------------------------ left half
+    Item {
+        id: leftHalf
+        objectName: "leftHalf"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: parent.width / 2
+
+        ComboboxStyle {
+            id: portCOMWD
+            objectName: "portCOMWD"
+            x: 15
+            anchors.top: parent.top
+            enabled: hideSerial
+            textObj.text: "Port:"
+            textObj.width: baudRate1.textObj.width
+            typeDisplay: 0
+            combobox1.model: serialSettingWD.portList
+            onChangeCurrentIndex: {
+                var index = combobox1.currentIndex
+                if (index >= 0 && index < serialSettingWD.portList.length)
+                    mainWD.portname = serialSettingWD.portList[index]
+                connectOptionsWindow.mirrorPortIndex(index)
+            }
+        }
+        ComboboxStyle {
+            id: baudRate1
+            objectName: "baudRate1"
+            x: 15
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: hideSerial
+            textObj.text: "Baud Rate:"
+            typeDisplay: 0
+            combobox1.model: serialSettingWD.baudRates
+            combobox1.currentIndex: 3
+            onChangeCurrentIndex: {
+                var index = combobox1.currentIndex
+                if (index < 0)
+                    return
+                mainWD.baudRate = serialSettingWD.baudRates[index]
+                connectOptionsWindow.mirrorBaudIndex(index)
+            }
+        }
+        SpinBoxStyle {
+            id: deviceAdd
+            objectName: "deviceAdd"
+            x: 15
+            anchors.bottom: parent.bottom
+            enabled: hideSerial
+            textObj.text: "Slave ID:"
+            textObj.width: baudRate1.textObj.width
+            spinBox1.from: 1
+            spinBox1.to: 254
+            spinBox1.value: 1
+        }
+        Connections {
+            target: deviceAdd.spinBox1
+            function onValueChanged() {
+                var value = deviceAdd.spinBox1.value
+                mainWD.deviceAdd = value
+                connectOptionsWindow.mirrorSlaveId(value)
+            }
+        }
+    }
+
+    // ----------------------------------------------------------- right half
+    Item {
+        id: rightHalf
+        objectName: "rightHalf"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: parent.width / 2
+
+        Row {
+            id: scanRateRow
+            objectName: "scanRateRow"
+            anchors.top: parent.top
+            x: 5
+            CheckBox {
+                id: timerCheckbox
+                objectName: "timerCheckbox"
+                text: "Scan Rate (ms):"
+                font.pixelSize: fontSize14
+                checked: true
+                enabled: hideSerial
+                anchors.verticalCenter: parent.verticalCenter
+                Material.accent: colorCheckBox
+                Material.foreground: colorTextBox
+                onCheckedChanged: mainWD.timerBox = checked
+            }
+            SpinBoxCustomize {
+                id: timerSendDataWD
+                objectName: "timerSendDataWD"
+                width: 135
+                height: heightTextBox
+                from: 500
+                to: 86400000
+                stepSize: 100
+                value: 1000
+                enabled: hideSerial && serialSettingWD.hideTimerSend
+                onValueChanged: {
+                    mainWD.timerSend = value
+                    connectOptionsWindow.mirrorScanRate(value)
+                }
+            }
+        }
+
+        ButtonStyle {
+            id: buttonConnect
+            objectName: "buttonConnect"
+            x: 5
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 20
+            height: 60
+            text: serialSettingWD.stateConnect ? "Connect" : "Disconnect"
+            Accessible.name: text
+            busy: !serialSettingWD.stateConnect
+            onClicked: mainWD.buttonConnectClick(serialSettingWD.stateConnect)
+        }
+
+        CheckBox {
+            id: chooseMultiDevice
+            objectName: "chooseMultiDevice"
+            x: 5
+            anchors.bottom: parent.bottom
+            text: "More Devices"
+            font.pixelSize: fontSize14
+            checked: false
+            enabled: hideSerial
+            Material.accent: colorCheckBox
+            Material.foreground: colorTextBox
+            // While device screens exist the user cannot toggle it.
+            nextCheckState: function() {
+                if (serialSettingWD.moreDevicesLocked)
+                    return checkState
+                return checkState === Qt.Checked ? Qt.Unchecked : Qt.Checked
+            }
+            onCheckedChanged: mainWD.checkBoxMoreDevice = checked
+        }
+
+        ButtonStyle {
+            id: buttonScanId
+            objectName: "buttonScanId"
+            anchors.right: buttonConnect.right
+            anchors.verticalCenter: chooseMultiDevice.verticalCenter
+            width: buttonConnect.width / 2
+            height: heightTextBox
+            visible: !chooseMultiDevice.checked
+            enabled: hideSerial
+            text: serialSettingWD.stateScan ? "Auto Scan" : "Scanning ..."
+            Accessible.name: text
+            busy: !serialSettingWD.stateScan
+            onClicked: {
+                if (serialSettingWD.stateScan)
+                    mainWD.buttonScanIDclick()
+            }
+        }
+
+        ButtonStyle {
+            id: buttonAddDevice
+            objectName: "buttonAddDevice"
+            anchors.right: buttonConnect.right
+            anchors.verticalCenter: chooseMultiDevice.verticalCenter
+            width: buttonConnect.width / 2
+            height: heightTextBox
+            visible: chooseMultiDevice.checked
+            text: "Add Device"
+            Accessible.name: text
+            onClicked: {
+                if (mainWD.getGroupSensor() === SENSOR.MODBUS_GROUP)
+                    dialogChooseID.show()
+                else
+                    mainWD.debugConsole(logWarning("Device does not support multi-screen reading\n"), 0)
+            }
+        }
+
+        // Never shown: the scene presses it after a connect and to resume
+        // pending read-info work.
+        ButtonStyle {
+            id: buttonReadInfo
+            objectName: "buttonReadInfo"
+            visible: false
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            width: portCOMWD.combobox1.width
+            height: 50
+            text: "Read info"
+            Accessible.name: text
+            busy: !serialSettingWD.stateReadInfo
+            onClicked: {
+                if (!serialSettingWD.stateReadInfo) {
+                    mainWD.doneWorks()
+                    return
+                }
+                dataAnalysWD.hideViewBK = loginAccept ? 2 : 1
+                if (dataAnalysWD.hideView !== 3)
+                    dataAnalysWD.hideView = dataAnalysWD.hideViewBK
+                mainWD.buttonReadInfoClick()
+            }
+        }
+    }
+
+    DialogFillID {
+        id: dialogChooseID
+        objectName: "dialogChooseID"
+    }
 
     Connections {
         target: mainWD
         function onCheckConnect(msg) {
-            frameSerialSetting.connectedState = msg
-            hideSerial = !msg
+            if (msg) {
+                hideSerial = false
+                serialSettingWD.stateConnect = false
+                stateConnectDevice.statusText = "<i>Device is connected</i>"
+                stateConnectDevice.dotColor = "#9cff57"
+                buttonReadInfo.clicked()
+                mainWD.stopScanPort()
+                connectOptionsWindow.close()
+                return
+            }
+            hideSerial = true
+            serialSettingWD.stateConnect = true
+            stateConnectDevice.statusText = "<i>Device is disconnected</i>"
+            stateConnectDevice.dotColor = "#f44336"
+            if (serialSettingWD.dialogTriggerReset) {
+                serialSettingWD.dialogTriggerReset = false
+                buttonConnect.clicked()
+            } else {
+                mainWD.startScanPort()
+            }
+        }
+        function onUpdatePortComPlugin(listCom, error) {
+            var ports = []
+            for (var i = 0; i < listCom.length; ++i)
+                ports.push(String(listCom[i]))
+            serialSettingWD.portList = ports
+            connectOptionsWindow.setPortList(ports)
+            if (error === 0 && ports.length > 0 && !mainWD.checkPortExist(ports)) {
+                portCOMWD.combobox1.currentIndex = 0
+                mainWD.portname = ports[0]
+                connectOptionsWindow.mirrorPortIndex(0)
+            } else if (error !== 0 && mainWD.portname !== "") {
+                mainWD.portname = ""
+            }
+        }
+        function onStateReadInfo() {
+            serialSettingWD.stateReadInfo = false
+            stateConnectDevice.statusText = "<i>Device is reading ...</i>"
+        }
+        function onStateReadInfo_f(error) {
+            serialSettingWD.stateReadInfo = true
+            stateConnectDevice.statusText = "<i>...</i>"
+            if (!timerCheckbox.checked && serialSettingWD.connected
+                    && mainWD.getPendingWork() === SENSOR.UNKNOWN)
+                buttonConnect.clicked()
+        }
+        function onStateScanIDStart() {
+            serialSettingWD.stateScan = false
+            mainWD.stopScanPort()
+        }
+        function onStateScanID_f(error) {
+            serialSettingWD.stateScan = true
+            mainWD.startScanPort()
         }
     }
 }

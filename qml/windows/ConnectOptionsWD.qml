@@ -3,30 +3,377 @@ import QtQuick.Window 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
 import serialEnum 1.0
+import enumSensor 1.0
 import "../components"
 
-// The connection window: serial framing and response time-out.
+// "Connection Setup": the full serial framing and the response time-out,
+// applied with a (re)connect. Port, baud rate, slave ID and scan rate mirror
+// the settings frame in both directions.
 Window {
-    id: connectOptionsWD
-    objectName: "connectOptionsWD"
-    title: "Connection"
-    width: 500
-    height: 400
+    id: connectOptionsWindow
+    objectName: "connectOptionsWindow"
+    title: "Connection Setup"
+    visible: false
     color: colorMainWD
     Material.theme: themeWD
     Material.background: colorMainWD
 
+    // The press feedback of "Apply".
+    property int applyFeedbackMs: 200
+    property bool changeIndex: false
+
+    // Snapshot taken each time the window is shown.
+    property int saveValueSlaveID: 1
+    property int saveValueResponeTimeout: 1000
+    property int saveValueTimeRepeat: 1000
+    property int savePortName: 0
+    property int saveIndexBaudRateWD2: 3
+    property int saveIndexDataBits: 1
+    property int saveIndexParity: 0
+    property int saveIndexStopBits: 0
+
+    // Set while the settings frame pushes a value here: not an edit.
+    property bool mirroring: false
+    property var portList: []
+
+    readonly property var dataBitsList: [
+        { text: "7", value: QSerialPort.Data7 },
+        { text: "8", value: QSerialPort.Data8 }
+    ]
+    readonly property var parityList: [
+        { text: "No Parity", value: QSerialPort.NoParity },
+        { text: "Even Parity", value: QSerialPort.EvenParity },
+        { text: "Odd Parity", value: QSerialPort.OddParity }
+    ]
+    readonly property var stopBitsList: [
+        { text: "1 stop", value: QSerialPort.OneStop },
+        { text: "2 stop", value: QSerialPort.TwoStop }
+    ]
+
+    function indexOfValue(list, value) {
+        for (var i = 0; i < list.length; ++i) {
+            if (list[i].value === value)
+                return i
+        }
+        return -1
+    }
+
+    // Selects the entry with that value and writes it to the controller; an
+    // unknown value changes nothing.
     function selectDataBits(v) {
-        if ([QSerialPort.Data7, QSerialPort.Data8].indexOf(Number(v)) >= 0)
-            mainWD.dataBits = Number(v)
+        var index = indexOfValue(dataBitsList, v)
+        if (index < 0)
+            return
+        connectOptionDataBits.combobox1.currentIndex = index
+        mainWD.dataBits = v
     }
     function selectParity(v) {
-        if ([QSerialPort.NoParity, QSerialPort.EvenParity, QSerialPort.OddParity].indexOf(Number(v)) >= 0)
-            mainWD.parity = Number(v)
+        var index = indexOfValue(parityList, v)
+        if (index < 0)
+            return
+        connectOptionParity.combobox1.currentIndex = index
+        mainWD.parity = v
     }
     function selectStopBits(v) {
-        if ([QSerialPort.OneStop, QSerialPort.TwoStop].indexOf(Number(v)) >= 0)
-            mainWD.stopBits = Number(v)
+        var index = indexOfValue(stopBitsList, v)
+        if (index < 0)
+            return
+        connectOptionStopBits.combobox1.currentIndex = index
+        mainWD.stopBits = v
     }
-    function setTimeOut(ms) { mainWD.timeOuts = ms }
+    function setTimeOut(ms) {
+        connectOptionTimeoutSpin.spinBox1.value = ms
+        mainWD.timeOuts = connectOptionTimeoutSpin.spinBox1.value
+    }
+
+    // Mirrors of the settings frame: the field and its snapshot follow.
+    function setPortList(ports) {
+        mirroring = true
+        portList = ports
+        mirroring = false
+    }
+    function mirrorPortIndex(index) {
+        mirroring = true
+        portCOMWD2.combobox1.currentIndex = index
+        savePortName = index
+        mirroring = false
+    }
+    function mirrorBaudIndex(index) {
+        mirroring = true
+        baudRateWD2.combobox1.currentIndex = index
+        saveIndexBaudRateWD2 = index
+        mirroring = false
+    }
+    function mirrorSlaveId(id) {
+        mirroring = true
+        deviceAddWD2.spinBox1.value = id
+        saveValueSlaveID = id
+        mirroring = false
+    }
+    function mirrorScanRate(ms) {
+        mirroring = true
+        timerSendWD2.spinBox1.value = ms
+        saveValueTimeRepeat = ms
+        mirroring = false
+    }
+
+    function markChanged() {
+        if (!mirroring)
+            changeIndex = true
+    }
+
+    function takeSnapshot() {
+        saveValueSlaveID = deviceAddWD2.spinBox1.value
+        saveValueResponeTimeout = connectOptionTimeoutSpin.spinBox1.value
+        saveValueTimeRepeat = timerSendWD2.spinBox1.value
+        savePortName = portCOMWD2.combobox1.currentIndex
+        saveIndexBaudRateWD2 = baudRateWD2.combobox1.currentIndex
+        saveIndexDataBits = connectOptionDataBits.combobox1.currentIndex
+        saveIndexParity = connectOptionParity.combobox1.currentIndex
+        saveIndexStopBits = connectOptionStopBits.combobox1.currentIndex
+    }
+
+    function applyChanges() {
+        if (!changeIndex)
+            return
+        var baudIndex = baudRateWD2.combobox1.currentIndex
+        var portIndex = portCOMWD2.combobox1.currentIndex
+        var scanRate = timerSendWD2.spinBox1.value
+        var slaveId = deviceAddWD2.spinBox1.value
+        if (baudIndex !== saveIndexBaudRateWD2)
+            serialSettingWD.selectBaudrate(serialSettingWD.baudRates[baudIndex])
+        if (portIndex !== savePortName)
+            serialSettingWD.selectPortIndex(portIndex)
+        if (scanRate !== saveValueTimeRepeat)
+            serialSettingWD.setScanRate(scanRate)
+        if (slaveId !== saveValueSlaveID)
+            serialSettingWD.setSlaveId(slaveId)
+        takeSnapshot()
+        mainWD.dataBits = dataBitsList[connectOptionDataBits.combobox1.currentIndex].value
+        mainWD.parity = parityList[connectOptionParity.combobox1.currentIndex].value
+        mainWD.stopBits = stopBitsList[connectOptionStopBits.combobox1.currentIndex].value
+        mainWD.timeOuts = connectOptionTimeoutSpin.spinBox1.value
+        changeIndex = false
+    }
+
+    function restoreSnapshot() {
+        if (!changeIndex)
+            return
+        deviceAddWD2.spinBox1.value = saveValueSlaveID
+        connectOptionTimeoutSpin.spinBox1.value = saveValueResponeTimeout
+        timerSendWD2.spinBox1.value = saveValueTimeRepeat
+        portCOMWD2.combobox1.currentIndex = savePortName
+        baudRateWD2.combobox1.currentIndex = saveIndexBaudRateWD2
+        connectOptionDataBits.combobox1.currentIndex = saveIndexDataBits
+        connectOptionParity.combobox1.currentIndex = saveIndexParity
+        connectOptionStopBits.combobox1.currentIndex = saveIndexStopBits
+        changeIndex = false
+    }
+
+    onVisibleChanged: {
+        if (visible) {
+            changeIndex = false
+            takeSnapshot()
+        }
+    }
+    // Closing by the frame is a "Cancel".
+    onClosing: restoreSnapshot()
+
+    Component.onCompleted: {
+        mainWD.connectType = SENSOR.SERIAL
+        mainWD.dataBits = QSerialPort.Data8
+        mainWD.parity = QSerialPort.NoParity
+        mainWD.stopBits = QSerialPort.OneStop
+        mainWD.timeOuts = 1000
+        var h = serialFrame.height + 20
+        var w = serialFrame.width + 20 + 20 + 2 * buttonCancel.width + 10
+        minimumHeight = h
+        maximumHeight = h
+        height = h
+        minimumWidth = w
+        maximumWidth = w
+        width = w
+    }
+
+    GroupBoxStyle {
+        id: serialFrame
+        objectName: "serialFrame"
+        boxName: "Serial Settings"
+        x: 10
+        y: 10
+        width: 250
+        height: serialColumn.implicitHeight + topPadding + bottomPadding
+        enabled: hideSerial
+
+        Column {
+            id: serialColumn
+            objectName: "serialColumn"
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 10
+
+            ComboboxStyle {
+                id: portCOMWD2
+                objectName: "portCOMWD2"
+                textObj.text: "Port:"
+                textObj.width: baudRateWD2.textObj.width
+                typeDisplay: 0
+                combobox1.model: connectOptionsWindow.portList
+                onChangeCurrentIndex: connectOptionsWindow.markChanged()
+            }
+            ComboboxStyle {
+                id: baudRateWD2
+                objectName: "baudRateWD2"
+                textObj.text: "Baud Rate:"
+                typeDisplay: 0
+                combobox1.model: serialSettingWD.baudRates
+                combobox1.currentIndex: 3
+                onChangeCurrentIndex: connectOptionsWindow.markChanged()
+            }
+            ComboboxStyle {
+                id: connectOptionDataBits
+                objectName: "connectOptionDataBits"
+                textObj.text: "Data Bits:"
+                textObj.width: baudRateWD2.textObj.width
+                typeDisplay: 1
+                combobox1.textRole: "text"
+                combobox1.model: connectOptionsWindow.dataBitsList
+                combobox1.currentIndex: 1
+                onChangeCurrentIndex: connectOptionsWindow.markChanged()
+            }
+            ComboboxStyle {
+                id: connectOptionParity
+                objectName: "connectOptionParity"
+                textObj.text: "Parity:"
+                textObj.width: baudRateWD2.textObj.width
+                typeDisplay: 1
+                combobox1.textRole: "text"
+                combobox1.model: connectOptionsWindow.parityList
+                combobox1.currentIndex: 0
+                onChangeCurrentIndex: connectOptionsWindow.markChanged()
+            }
+            ComboboxStyle {
+                id: connectOptionStopBits
+                objectName: "connectOptionStopBits"
+                textObj.text: "Stop Bits:"
+                textObj.width: baudRateWD2.textObj.width
+                typeDisplay: 1
+                combobox1.textRole: "text"
+                combobox1.model: connectOptionsWindow.stopBitsList
+                combobox1.currentIndex: 0
+                onChangeCurrentIndex: connectOptionsWindow.markChanged()
+            }
+            SpinBoxStyle {
+                id: deviceAddWD2
+                objectName: "deviceAddWD2"
+                textObj.text: "Slave ID:"
+                textObj.width: baudRateWD2.textObj.width
+                spinBox1.from: 1
+                spinBox1.to: 254
+                spinBox1.stepSize: 1
+                spinBox1.value: 1
+            }
+        }
+    }
+
+    GroupBoxStyle {
+        id: timeoutFrame
+        objectName: "timeoutFrame"
+        boxName: "Timeout Response (ms)"
+        x: serialFrame.x + serialFrame.width + 20
+        y: 10
+        width: connectOptionTimeoutSpin.spinBox1.width + 20
+        height: connectOptionTimeoutSpin.spinBox1.height + 39
+        enabled: hideSerial
+
+        SpinBoxStyle {
+            id: connectOptionTimeoutSpin
+            objectName: "connectOptionTimeoutSpin"
+            anchors.centerIn: parent
+            textObj.text: ""
+            spinBox1.width: 150
+            spinBox1.from: 0
+            spinBox1.to: 60000
+            spinBox1.stepSize: 100
+            spinBox1.value: 1000
+        }
+    }
+
+    GroupBoxStyle {
+        id: scanRateFrame
+        objectName: "scanRateFrame"
+        boxName: "Scan Rate (ms)"
+        x: timeoutFrame.x
+        y: timeoutFrame.y + timeoutFrame.height + 20
+        width: timerSendWD2.spinBox1.width + 20
+        height: timerSendWD2.spinBox1.height + 39
+        enabled: hideSerial
+
+        SpinBoxStyle {
+            id: timerSendWD2
+            objectName: "timerSendWD2"
+            anchors.centerIn: parent
+            textObj.text: ""
+            spinBox1.width: 150
+            spinBox1.from: 500
+            spinBox1.to: 86400000
+            spinBox1.stepSize: 100
+            spinBox1.value: 1000
+        }
+    }
+
+    Connections {
+        target: deviceAddWD2.spinBox1
+        function onValueChanged() {
+            connectOptionsWindow.markChanged()
+        }
+    }
+    Connections {
+        target: connectOptionTimeoutSpin.spinBox1
+        function onValueChanged() {
+            connectOptionsWindow.markChanged()
+        }
+    }
+    Connections {
+        target: timerSendWD2.spinBox1
+        function onValueChanged() {
+            connectOptionsWindow.markChanged()
+        }
+    }
+
+    ButtonStyle {
+        id: buttonApply
+        objectName: "buttonApply"
+        property bool isPressed: false
+        x: serialFrame.x + serialFrame.width + 20
+        y: serialFrame.y + serialFrame.height - height
+        width: 90
+        height: heightTextBox
+        text: "Apply"
+        Accessible.name: text
+        enabled: hideSerial
+        busy: isPressed
+        onClicked: {
+            isPressed = true
+            connectOptionsWindow.applyChanges()
+            delay(connectOptionsWindow.applyFeedbackMs, function() {
+                buttonApply.isPressed = false
+                serialSettingWD.triggerResetConnect()
+            })
+        }
+    }
+
+    ButtonStyle {
+        id: buttonCancel
+        objectName: "buttonCancel"
+        x: buttonApply.x + buttonApply.width + 10
+        y: buttonApply.y
+        width: 90
+        height: heightTextBox
+        text: "Cancel"
+        Accessible.name: text
+        onClicked: {
+            connectOptionsWindow.restoreSnapshot()
+            connectOptionsWindow.hide()
+        }
+    }
 }

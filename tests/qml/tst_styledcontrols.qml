@@ -224,4 +224,35 @@ SceneTestCase {
         sceneSupport.keyClick(dialogAbout, Qt.Key_Space)
         tryVerify(() => !dialogAbout.visible)
     }
+
+    function test_comboBox_data() {
+        return [
+            { tag: "list element", typeDisplay: 0, model: ["COM1", "COM2"], shown: ["COM1", "COM2"] },
+            { tag: "text role", typeDisplay: 1, model: [{ text: "7", value: 7 }, { text: "8", value: 8 }], shown: ["7", "8"] },
+            { tag: "value role", typeDisplay: 2, model: [{ text: "No Parity", value: 0 }, { text: "Even Parity", value: 2 }],
+              shown: ["0", "2"] },
+            { tag: "baud property", typeDisplay: 3, model: [{ baud: 9600, map: 3 }, { baud: 19200, map: 5 }], shown: ["9600", "19200"] }
+        ]
+    }
+
+    // Items show what typeDisplay names; the index signal follows every
+    // change, a click on an item reports itself.
+    function test_comboBox(data) {
+        const combo = create("ComboboxStyle.qml", { typeDisplay: data.typeDisplay })
+        const indexChanged = spy(combo, "changeCurrentIndex")
+        const clicked = spy(combo, "elementClicked")
+        combo.combobox1.model = data.model
+        verify(indexChanged.count >= 1)
+        combo.combobox1.popup.open()
+        const list = combo.combobox1.popup.contentItem
+        tryVerify(() => list.itemAtIndex(1) !== null)
+        compare([list.itemAtIndex(0).contentItem.text, list.itemAtIndex(1).contentItem.text], data.shown)
+        const before = indexChanged.count
+        combo.combobox1.currentIndex = 1
+        compare(indexChanged.count, before + 1)
+        list.itemAtIndex(0).clicked()
+        compare(clicked.count, 1)
+        combo.combobox1.popup.close()
+        combo.destroy()
+    }
 }
