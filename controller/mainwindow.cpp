@@ -750,12 +750,10 @@ int MainWindow::stopDemoBus()
                             : linkRecord_.portname == demoBus_.linkPath();
     if (onDemo && linkUp())
         disconnectForLoading();
-    const bool wasServing = demoBus_.isServing();
     demoBus_.stop();
     scanPort_.setExtraPorts({});
     consoleInfo(QStringLiteral("Demo bus (simulated) stopped"));
-    if (wasServing)
-        Q_EMIT demoBusRunningChanged(false);
+    setDemoBusShown(false);
     return 0;
 }
 
@@ -846,14 +844,22 @@ void MainWindow::onDemoStarted()
                               : QStringLiteral("port \"%1\"").arg(DemoBus::portName());
     consoleInfo(QStringLiteral("Demo bus (simulated) on %1: %2 at slave IDs 1, 2 and 3")
                     .arg(where, shortNames.join(QStringLiteral(", "))));
-    Q_EMIT demoBusRunningChanged(true);
+    setDemoBusShown(true);
 }
 
 void MainWindow::onDemoFailed(const QString &reason)
 {
     scanPort_.setExtraPorts({});
     consoleError(QStringLiteral("Demo bus (simulated) failed: ") + reason);
-    Q_EMIT demoBusRunningChanged(false);
+    setDemoBusShown(false);
+}
+
+void MainWindow::setDemoBusShown(bool running)
+{
+    if (running == demoBusShown_)
+        return;
+    demoBusShown_ = running;
+    Q_EMIT demoBusRunningChanged(running);
 }
 
 // --------------------------------------------------------- configuration

@@ -71,7 +71,7 @@ public:
     bool loginFactory() const { return d_.loginFactory; }
     bool checkBoxMoreDevice() const { return d_.checkBoxMoreDevice; }
     bool autoReconnect() const { return autoReconnect_; }
-    bool demoBusRunning() const { return demoBus_.isServing(); }
+    bool demoBusRunning() const { return demoBusShown_; }
     static QString demoBusPortName() { return DemoBus::portName(); }
 
     void setNameSensor(const QString &name);
@@ -197,6 +197,7 @@ private:
     void onDemoStarted();
     void onDemoFailed(const QString &reason);
     void applyForDemo(int id, const QVariant &value);
+    void setDemoBusShown(bool running);
     int createSensorObject();
     static QJsonObject findSensorEntry(const QJsonArray &catalogue, const QString &name);
     int relaySensorSignals();
@@ -217,6 +218,7 @@ private:
     SensorU *sensor_ = nullptr;
     ScanPort scanPort_;
     DemoBus demoBus_;
+    bool demoBusShown_ = false; // the last demoBusRunningChanged
 
     // Automatic reconnect after a vanished serial line.
     bool autoReconnect_ = true;
