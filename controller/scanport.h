@@ -22,6 +22,10 @@ class ScanPort : public QObject
 public:
     // Port names in the order the system enumerates them.
     using PortLister = std::function<QStringList()>;
+    struct Ports {
+        QStringList names;
+        bool adapter = false; // one of them is an adapter, not a built-in port
+    };
 
     // Without parent: the watcher moves to its own thread, which Qt refuses
     // for an object that has a parent.
@@ -32,8 +36,10 @@ public:
     void resumePolling();
     void pausePolling();
 
-    // Entries listed after the system's ports while their path exists (a
-    // simulated line), as (name, path) pairs. Any thread.
+    // Entries listed while their path exists (a simulated line), as (name,
+    // path) pairs: after the system's ports when one of them is an adapter
+    // (USB or PCI, with a vendor identifier), else before the built-in
+    // ports, so that they are the first entry. Any thread.
     void setExtraPorts(const QList<QPair<QString, QString>> &ports);
 
     // The last poll found no serial port.
@@ -56,7 +62,7 @@ private:
     QTimer *timer_;
     QString lastText_;
     std::atomic<qint8> error_{0};
-    PortLister lister_;
+    std::function<Ports()> lister_;
     QMutex extraMutex_;
     QList<QPair<QString, QString>> extraPorts_;
 };

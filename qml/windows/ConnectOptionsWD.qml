@@ -411,6 +411,7 @@ Window {
                 objectName: "tcpFieldsRow"
                 spacing: 20
                 enabled: hideSerial && connectTypeTcp.checked
+                opacity: enabled ? 1 : 0.5
 
                 TextInputSyle {
                     id: ipAddressWD2
