@@ -11,8 +11,10 @@
 #include <QModbusRtuSerialMaster>
 #include <QModbusTcpClient>
 #include <QMutexLocker>
+#include <QSerialPort>
 #include <QThread>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -178,9 +180,12 @@ void ModbusObj::connectSensor(MainWD_t md)
     }
     connect(device_, &QModbusDevice::stateChanged, this, &ModbusObj::handleStateChanged);
     connect(device_, &QModbusDevice::errorOccurred, this, &ModbusObj::onDeviceError);
+    // The client's own port: the bytes it receives tell when the line fell silent.
+    if (auto *port = device_->findChild<QSerialPort *>())
+        connect(port, &QSerialPort::readyRead, this, [this] { lineGuard_.noteBytes(lineGuard_.nowUs()); });
     closeWhenWorkEnds_ = false;
     device_->setTimeout(md.timeOuts);
-    device_->setNumberOfRetries(0);
+    setRetries(0);
     device_->connectDevice();
 }
 
@@ -306,8 +311,10 @@ void ModbusObj::finishTimer()
 {
     if (currentReply_ && !currentReply_->isFinished()) {
         workError_ = -1;
-        currentReply_->setFinished(true);
+        abandon(currentReply_);
     }
+    if (quietWait_)
+        quietWait_->quit();
     if (cycleTimer_.isActive()) {
         cycleTimer_.stop();
         setIdle(true);
@@ -326,22 +333,131 @@ int ModbusObj::replyBoundMs() const
 
 QModbusReply *ModbusObj::sendRead(const QModbusDataUnit &unit, int slaveId)
 {
-    return device_ ? device_->sendReadRequest(unit, slaveId) : nullptr;
+    return send([this, unit, slaveId] { return device_->sendReadRequest(unit, slaveId); });
 }
 
 QModbusReply *ModbusObj::sendWrite(const QModbusDataUnit &unit, int slaveId)
 {
-    return device_ ? device_->sendWriteRequest(unit, slaveId) : nullptr;
+    return send([this, unit, slaveId] { return device_->sendWriteRequest(unit, slaveId); });
 }
 
-// The one way a request is waited for: no reply is a refusal; a reply that is
-// finished at once carries no answer; otherwise the nested loop runs until
-// the reply is handled, bounded by the client's time-out and retries so that
-// a reply the client forgets still ends with a time-out.
+// Every request goes out here, once the line is quiet. Null when the client
+// refuses it, or when a stop ends the wait for quiet.
+QModbusReply *ModbusObj::send(std::function<QModbusReply *()> request)
+{
+    lastRequest_ = std::move(request);
+    if (!waitForQuietLine() || !device_)
+        return nullptr;
+    return lastRequest_();
+}
+
+// A serial client would repeat a timed-out request at once, straight into
+// the path of the late reply: there the worker repeats it, after the guard.
+void ModbusObj::setRetries(int retries)
+{
+    retries_ = retries;
+    if (device_)
+        device_->setNumberOfRetries(onSerialLine() ? 0 : retries);
+}
+
+bool ModbusObj::onSerialLine() const
+{
+    return qobject_cast<const QModbusRtuSerialMaster *>(device_) != nullptr;
+}
+
+// Holds the next request on a serial line while a request cut short by a
+// stop may still be answered, and after a fault while the guard lasts.
+// False when a stop came first.
+bool ModbusObj::waitForQuietLine()
+{
+    bool stopped = false;
+    for (qint64 waitUs; onSerialLine() && (waitUs = quietForUs()) > 0;) {
+        if ((stopped = stopRequested()))
+            break;
+        // Ends early when the cut request ends or finishTimer() runs.
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(int((waitUs + 999) / 1000));
+        quietWait_ = &loop;
+        loop.exec();
+        quietWait_ = nullptr;
+    }
+    if (!stopped)
+        lineGuard_.release();
+    return !stopped;
+}
+
+// How long the serial line must stay quiet from now on.
+qint64 ModbusObj::quietForUs()
+{
+    const qint64 now = lineGuard_.nowUs();
+    if (abandoned_ && !abandoned_->isFinished()) {
+        if (now < abandonedUntilUs_)
+            return abandonedUntilUs_ - now;
+        abandoned_ = nullptr; // the client never told how it ended: taken as timed out
+        lineGuard_.noteFault(now, qint64(device_->timeout()) * 1000);
+    }
+    const auto parameter = [this](QModbusDevice::ConnectionParameter p) {
+        return device_->connectionParameter(p).toInt();
+    };
+    return lineGuard_.quietForUs(now, LineGuard::characterUs(parameter(QModbusDevice::SerialBaudRateParameter),
+                                                             parameter(QModbusDevice::SerialDataBitsParameter),
+                                                             parameter(QModbusDevice::SerialParityParameter),
+                                                             parameter(QModbusDevice::SerialStopBitsParameter)));
+}
+
+// A request that ended without a usable answer may still be answered late.
+// An exception reply is an answer; an aborted request went with its connection.
+void ModbusObj::noteLineFault(QModbusDevice::Error error)
+{
+    if (error != QModbusDevice::NoError && error != QModbusDevice::ProtocolError
+        && error != QModbusDevice::ReplyAbortedError && onSerialLine())
+        lineGuard_.noteFault(lineGuard_.nowUs(), qint64(device_->timeout()) * 1000);
+}
+
+// Ends the wait for a reply without an answer. The client keeps the request
+// open until it is answered or times out; how it ends is still watched, as
+// a time-out then calls for the guard.
+void ModbusObj::abandon(QModbusReply *reply)
+{
+    disconnect(reply, nullptr, this, nullptr);
+    currentReply_ = nullptr;
+    abandoned_ = reply;
+    abandonedUntilUs_ = lineGuard_.nowUs() + qint64(replyBoundMs()) * 1000;
+    connect(reply, &QModbusReply::finished, this, [this, reply] {
+        disconnect(reply, nullptr, this, nullptr);
+        noteLineFault(reply->error());
+        reply->deleteLater();
+        if (quietWait_)
+            quietWait_->quit();
+    });
+    Q_EMIT finishReply();
+}
+
+// The one way a request is waited for. A serial line repeats a timed-out
+// request here, as often as the client would have.
 void ModbusObj::transact(QModbusReply *reply, const ReplyJob &job)
+{
+    repeatsLeft_ = onSerialLine() ? retries_ : 0;
+    repeat_ = false;
+    waitForReply(reply, job);
+    while (std::exchange(repeat_, false))
+        waitForReply(send(lastRequest_), job);
+}
+
+// No reply is a refusal (silent when a stop held the request back); a reply
+// that is finished at once carries no answer; otherwise the nested loop runs
+// until the reply is handled, bounded by the client's time-out and retries so
+// that a reply the client forgets still ends with a time-out.
+void ModbusObj::waitForReply(QModbusReply *reply, const ReplyJob &job)
 {
     if (!reply) {
         workError_ = -1;
+        if (stopRequested())
+            return;
         const QString reason = device_ ? device_->errorString() : tr("Device not connected.");
         Q_EMIT debugConsole(ConsoleText::warnForm(job.sendError + reason), 0);
         return;
@@ -387,6 +503,7 @@ void ModbusObj::readReady()
     replyArrival_.start();
     disconnect(reply, nullptr, this, nullptr);
     currentReply_ = nullptr;
+    noteLineFault(reply->error());
 
     switch (reply->error()) {
     case QModbusDevice::NoError:
@@ -401,6 +518,13 @@ void ModbusObj::readReady()
                                                   + QStringLiteral(")")),
                             0);
         break;
+    case QModbusDevice::TimeoutError:
+        if (repeatsLeft_ > 0) { // transact() sends it again
+            --repeatsLeft_;
+            repeat_ = true;
+            break;
+        }
+        Q_FALLTHROUGH();
     default:
         workError_ = -1;
         Q_EMIT debugConsole(ConsoleText::warnForm(replyJob_.responseError + reply->errorString()
@@ -425,7 +549,7 @@ int ModbusObj::readInfoSensor()
         beginWork(SensorU::READINFO);
         setIdle(false);
         if (device_)
-            device_->setNumberOfRetries(screens_.size() > 1 ? 2 : 0);
+            setRetries(screens_.size() > 1 ? 2 : 0);
     }
 
     QList<int> ids;

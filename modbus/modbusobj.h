@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue.h"
+#include "lineguard.h"
 #include "records.h"
 #include "registerdecode.h"
 
@@ -19,6 +20,7 @@
 #include <QVector>
 #include <functional>
 
+class QEventLoop;
 class QModbusClient;
 class QModbusReply;
 class QThread;
@@ -96,9 +98,18 @@ private:
     class WorkScope;
 
     void transact(QModbusReply *reply, const ReplyJob &job);
+    void waitForReply(QModbusReply *reply, const ReplyJob &job);
     int replyBoundMs() const;
     QModbusReply *sendRead(const QModbusDataUnit &unit, int slaveId);
     QModbusReply *sendWrite(const QModbusDataUnit &unit, int slaveId);
+    QModbusReply *send(std::function<QModbusReply *()> request);
+    void setRetries(int retries);
+
+    bool onSerialLine() const;
+    bool waitForQuietLine();
+    qint64 quietForUs();
+    void noteLineFault(QModbusDevice::Error error);
+    void abandon(QModbusReply *reply);
 
     void readScreen(int idScreen, bool severalScreens);
     void readRow(const registerRow_t &row);
@@ -151,6 +162,16 @@ private:
 
     ReplyJob replyJob_;
     QElapsedTimer replyArrival_;
+    // Serial lines: the quiet guard after a fault, and requests repeated by
+    // the worker (after the guard) rather than by the client (at once).
+    LineGuard lineGuard_;
+    std::function<QModbusReply *()> lastRequest_; // sends the latest request again
+    int retries_ = 0;                             // repeats of a timed-out request
+    int repeatsLeft_ = 0;
+    bool repeat_ = false;
+    QPointer<QModbusReply> abandoned_; // cut short by a stop; the client still waits for its answer
+    qint64 abandonedUntilUs_ = 0;      // when the client has given up on it at the latest
+    QEventLoop *quietWait_ = nullptr;
     bool inWork_ = false;                     // a work slot is on the stack
     bool workOpen_ = false;                   // startWork sent, finishWork not yet
     bool closeWhenWorkEnds_ = false;          // the line vanished during a work

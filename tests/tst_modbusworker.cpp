@@ -14,6 +14,7 @@ namespace {
 
 const QString kEveryRule = QStringLiteral("Every Rule");
 const QString kSmall = QStringLiteral("Small");
+const QString kBlocks = QStringLiteral("Blocks");
 
 // One row per decoding rule, plus a multi-value row, a coil, a factory row
 // and an unknown rule.
@@ -59,9 +60,28 @@ QJsonArray smallRows()
     return {row("ID", 0, 0, 4, 1, 0, "Read/Write", 1), row("Temperature", 2, 1, 3), row("Humidity", 3, 2, 3)};
 }
 
+// Eight rows of eight input registers each, all read alike (function code,
+// length, plain values), so a reply that lands on the wrong request is taken.
+constexpr int kBlockRows = 8;
+constexpr int kBlockLength = 8;
+
+QJsonArray blockRows()
+{
+    QJsonArray rows;
+    for (int i = 0; i < kBlockRows; ++i)
+        rows.append(row(QStringLiteral("Block %1").arg(i), i * kBlockLength, 0, 3, kBlockLength));
+    return rows;
+}
+
+// The value a "Blocks" device holds at an input register: unique on the line.
+int blockValue(int slave, int address)
+{
+    return slave * 1000 + address;
+}
+
 QByteArray testCatalogue()
 {
-    return catalogue({model(kEveryRule, everyRuleRows()), model(kSmall, smallRows())});
+    return catalogue({model(kEveryRule, everyRuleRows()), model(kSmall, smallRows()), model(kBlocks, blockRows())});
 }
 
 // Raw values the device holds for the every-rule map (table:address value).
@@ -93,6 +113,56 @@ QJsonArray storedScreens()
         .toArray();
 }
 
+// Sets every register of the "Blocks" devices to its unique value.
+bool setBlockValues(Rig &rig, const QList<int> &slaves)
+{
+    for (int slave : slaves) {
+        for (int address = 0; address < kBlockRows * kBlockLength; ++address) {
+            if (!rig.sim.command(QStringLiteral("set %1 3:%2 %3").arg(slave).arg(address).arg(blockValue(slave, address))))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Every table row whose value is not the one its screen's device holds at
+// the row's address.
+QStringList misplacedValues(const QSignalSpy &analysis, const QMap<int, int> &slaveOfScreen)
+{
+    QStringList wrong;
+    for (const QList<QVariant> &args : analysis) {
+        const int screen = args.at(1).toInt();
+        const QVector<QVariantList> table = args.at(0).value<QVector<QVariantList>>();
+        for (int r = 1; r < table.size(); ++r) {
+            const int address = table.at(r).at(2).toInt();
+            const int expected = blockValue(slaveOfScreen.value(screen), address);
+            if (table.at(r).at(3).toInt() != expected)
+                wrong << QStringLiteral("screen %1, %2, address %3: %4 instead of %5")
+                             .arg(screen)
+                             .arg(table.at(r).at(1).toString())
+                             .arg(address)
+                             .arg(table.at(r).at(3).toInt())
+                             .arg(expected);
+        }
+    }
+    return wrong;
+}
+
+bool isFullBlockTable(const QList<QVariant> &args)
+{
+    return args.at(0).value<QVector<QVariantList>>().size() == 1 + kBlockRows * kBlockLength;
+}
+
+// The first table of a screen among those emitted after the first `skip`.
+const QList<QVariant> *tableAfter(const QSignalSpy &analysis, int skip, int screen)
+{
+    for (int i = skip; i < analysis.size(); ++i) {
+        if (analysis.at(i).at(1).toInt() == screen)
+            return &analysis.at(i);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestModbusWorker : public QObject
@@ -116,6 +186,11 @@ private Q_SLOTS:
     void cyclicPeriodIsPassPlusScanRate();
     void stopAndDisconnectDuringCycle();
     void unplugDuringCycle();
+    void lateReplyNeverLandsInAnotherRow_data();
+    void lateReplyNeverLandsInAnotherRow();
+    void tcpIsNotHeldAfterATimeout();
+    void workAfterAStopWaitsForTheCutRequest_data();
+    void workAfterAStopWaitsForTheCutRequest();
     void genericRead_data();
     void genericRead();
 
@@ -635,6 +710,182 @@ void TestModbusWorker::unplugDuringCycle()
     QVERIFY(rig.finish(SensorU::READINFO, &error));
     QCOMPARE(error, 0);
     QCOMPARE(rig.lastTable(*rig.analysis, 0).size(), 4);
+}
+
+// ---------------------------------------------------------------- late replies
+
+void TestModbusWorker::lateReplyNeverLandsInAnotherRow_data()
+{
+    QTest::addColumn<bool>("twoDevices");
+    QTest::newRow("one device") << false;
+    QTest::newRow("two devices sharing the line, requests retried") << true;
+}
+
+// A device answers a request 1.5 time-outs late while a cyclic read runs far
+// faster than the time-out, over and over. RTU replies carry no transaction
+// id: had a request been open when the late reply came, it would have taken
+// it. The time-out ends that screen's pass; the line stays quiet until the
+// late reply has come and gone, no row of any pass ever shows another
+// register's value, and every screen's next pass is full and right again.
+void TestModbusWorker::lateReplyNeverLandsInAnotherRow()
+{
+    QFETCH(bool, twoDevices);
+    const int timeout = 500;
+    Rig rig;
+    QVERIFY(startRig(rig, kBlocks, {"--wire-delay", "--device", twoDevices ? "Blocks@1,2" : "Blocks@1"}));
+    QMap<int, int> slaveOfScreen{{0, 1}};
+    if (twoDevices)
+        slaveOfScreen.insert(1, 2);
+    QVERIFY(setBlockValues(rig, slaveOfScreen.values()));
+    rig.md.timeOuts = timeout;
+    QVERIFY(rig.connectLine());
+    if (twoDevices) {
+        int error = 1;
+        rig.sensor->addScreen(2, QStringLiteral("Second"));
+        QVERIFY(rig.finish(SensorU::ADD_SCREEN, &error));
+        QCOMPARE(error, 0);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> timeouts;     // when each time-out was told
+    QList<int> tablesAtTimeout; // tables emitted before it
+    QList<qint64> nextReply;    // when the first reply after it came in
+    QObject::connect(rig.sensor.get(), &SensorU::debugConsole, [&](const QString &line) {
+        if (line.contains(QLatin1String("Request timeout."))) {
+            timeouts << clock.elapsed();
+            tablesAtTimeout << rig.analysis->size();
+        } else if (nextReply.size() < timeouts.size() && line.contains(QLatin1String("]-RX: "))) {
+            nextReply << clock.elapsed();
+        }
+    });
+
+    rig.md.timerBox = true;
+    rig.md.timerSend = 100;
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(waitFor(*rig.analysis, isFullBlockTable));
+
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(rig.sim.command(QStringLiteral("fault late:register=8:delay=%1").arg(timeout * 3 / 2)));
+        QTRY_VERIFY_WITH_TIMEOUT(timeouts.size() > round, 30000);
+        QVERIFY(rig.sim.command(QStringLiteral("fault clear")));
+
+        // The first table after the time-out is the cut pass of its screen;
+        // after it each screen's next table is complete.
+        const int cut = tablesAtTimeout.at(round);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.analysis->size() > cut, 30000);
+        for (int screen : slaveOfScreen.keys()) {
+            QTRY_VERIFY_WITH_TIMEOUT(tableAfter(*rig.analysis, cut + 1, screen), 30000);
+            QVERIFY2(isFullBlockTable(*tableAfter(*rig.analysis, cut + 1, screen)),
+                     qPrintable(QStringLiteral("screen %1, round %2").arg(screen).arg(round)));
+        }
+        QVERIFY(nextReply.size() > round);
+        // The first request after a time-out leaves no sooner than one
+        // time-out later (a little room for the signals' way to this thread).
+        QVERIFY2(nextReply.at(round) - timeouts.at(round) >= timeout - 50,
+                 qPrintable(QStringLiteral("%1 ms").arg(nextReply.at(round) - timeouts.at(round))));
+    }
+    QCOMPARE(rig.sensor->stopWork(), 0);
+
+    const QStringList wrong = misplacedValues(*rig.analysis, slaveOfScreen);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+}
+
+// TCP's transaction ids keep a late reply from a later request: after a
+// time-out the next pass goes out without any pause.
+void TestModbusWorker::tcpIsNotHeldAfterATimeout()
+{
+    const int timeout = 1000;
+    Rig rig;
+    QVERIFY(startRig(rig, kBlocks, {"--tcp"}));
+    QVERIFY(setBlockValues(rig, {1}));
+    rig.md.connectType = SensorU::TCP;
+    rig.md.ipAddress = QStringLiteral("127.0.0.1");
+    rig.md.portSever = QString::number(rig.sim.tcpPort());
+    rig.md.timeOuts = timeout;
+    QVERIFY(rig.connectLine());
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 timedOut = -1;
+    qint64 nextReply = -1;
+    int cut = -1;
+    QObject::connect(rig.sensor.get(), &SensorU::debugConsole, [&](const QString &line) {
+        if (line.contains(QLatin1String("Request timeout.")) && timedOut < 0) {
+            timedOut = clock.elapsed();
+            cut = rig.analysis->size();
+        } else if (timedOut >= 0 && nextReply < 0 && line.contains(QLatin1String("]-RX: ")))
+            nextReply = clock.elapsed();
+    });
+    rig.md.timerBox = true;
+    rig.md.timerSend = 100;
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(waitFor(*rig.analysis, isFullBlockTable));
+    QVERIFY(rig.sim.command(QStringLiteral("fault late:register=8:delay=%1").arg(timeout * 3 / 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(timedOut >= 0, 30000);
+    QVERIFY(rig.sim.command(QStringLiteral("fault clear")));
+    QTRY_VERIFY_WITH_TIMEOUT(nextReply >= 0, 30000);
+    // The scan rate and a request, far from a time-out even on a loaded machine.
+    QVERIFY2(nextReply - timedOut < timeout / 2, qPrintable(QStringLiteral("%1 ms").arg(nextReply - timedOut)));
+    QTRY_VERIFY_WITH_TIMEOUT(tableAfter(*rig.analysis, cut + 1, 0), 30000);
+    QVERIFY(isFullBlockTable(*tableAfter(*rig.analysis, cut + 1, 0)));
+    QCOMPARE(rig.sensor->stopWork(), 0);
+    const QStringList wrong = misplacedValues(*rig.analysis, {{0, 1}});
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+}
+
+void TestModbusWorker::workAfterAStopWaitsForTheCutRequest_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("guarded");
+    QTest::newRow("answered after the time-out") << 1500 << true;
+    QTest::newRow("answered within the time-out") << 200 << false;
+}
+
+// A stop cuts short the wait for a reply, but the client keeps the request
+// open until it is answered or times out. The next work waits for that: a
+// time-out then keeps the line quiet as any other does, an answer lets the
+// work go on at once. Either way it shows every register's own value.
+void TestModbusWorker::workAfterAStopWaitsForTheCutRequest()
+{
+    QFETCH(int, delayMs);
+    QFETCH(bool, guarded);
+    const int timeout = 1000;
+    Rig rig;
+    QVERIFY(startRig(rig, kBlocks, {"--wire-delay", "--fault", QStringLiteral("late:register=8:delay=%1").arg(delayMs)}));
+    QVERIFY(setBlockValues(rig, {1}));
+    rig.md.timeOuts = timeout;
+    QVERIFY(rig.connectLine());
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(waitFor(*rig.console, text(QStringLiteral("[Block 1]-TX"))));
+    QElapsedTimer clock; // from about when the request left
+    clock.start();
+    // Stopped once the device has the request for Block 1 (addresses 8-15).
+    const auto heard = [&rig] {
+        return !rig.sim.requestLog().filter(QStringLiteral("01 04 00 08 00 08")).isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(heard(), 20000);
+    QCOMPARE(rig.sensor->stopWork(), 0);
+    QCOMPARE(rig.finishWork->first(), (QList<QVariant>{int(SensorU::READINFO), -1, 0}));
+    QVERIFY(rig.sim.command(QStringLiteral("fault clear")));
+
+    rig.clearSpies();
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(waitFor(*rig.console, text(QStringLiteral("]-RX: "))));
+    const qint64 firstReply = clock.elapsed();
+    int error = 1;
+    QVERIFY(rig.finish(SensorU::READINFO, &error));
+    QCOMPARE(error, 0);
+    QVERIFY(isFullBlockTable(rig.analysis->last()));
+    const QStringList wrong = misplacedValues(*rig.analysis, {{0, 1}});
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    // Guarded: the cut request times out a time-out after it left, and the
+    // line keeps quiet for one more.
+    const QString figure = QStringLiteral("%1 ms").arg(firstReply);
+    if (guarded)
+        QVERIFY2(firstReply >= 2 * timeout - 150, qPrintable(figure));
+    else
+        QVERIFY2(firstReply < timeout, qPrintable(figure));
 }
 
 // ---------------------------------------------------------------- generic read
