@@ -31,12 +31,15 @@ int linesContaining(const QStringList &lines, const QString &text)
 class Rig
 {
 public:
+    bool startSimulator(const QString &slaveIds)
+    {
+        return sim.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@" + slaveIds,
+                          "--link", dir.filePath(QStringLiteral("ttyBRIXEL"))});
+    }
+
     bool start()
     {
-        if (!dir.isValid())
-            return false;
-        if (!sim.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@1,2", "--link",
-                        dir.filePath(QStringLiteral("ttyBRIXEL"))}))
+        if (!dir.isValid() || !startSimulator(QStringLiteral("1,2")))
             return false;
         window = std::make_unique<MainWindow>();
         window->setNameSensor(kModel);
@@ -126,6 +129,7 @@ private Q_SLOTS:
     void noReconnect_data();
     void noReconnect();
     void portThatStaysAwayIsGivenUp();
+    void anotherDeviceOnTheReturningPort();
 };
 
 void TestReconnect::initTestCase()
@@ -211,6 +215,25 @@ void TestReconnect::portThatStaysAwayIsGivenUp()
     QVERIFY(rig.waitPolls(3));
     QCOMPARE(rig.ups(), 1);
     QCOMPARE(linesContaining(consoleLines(*rig.console), QStringLiteral("did not come back")), 1);
+}
+
+// The port comes back with a device at another slave ID: the reconnect
+// happens once, the reads time out as usual, and no further reconnects follow.
+void TestReconnect::anotherDeviceOnTheReturningPort()
+{
+    Rig rig;
+    QVERIFY2(rig.start(), qPrintable(rig.sim.errorString()));
+    QVERIFY(rig.connectAndRead());
+    rig.sim.stop(); // the line and its link go away with the simulator
+    QVERIFY(QTest::qWaitFor([&] { return rig.downs() == 1; }, kWait));
+    QVERIFY2(rig.startSimulator(QStringLiteral("7")), qPrintable(rig.sim.errorString()));
+    QVERIFY(QTest::qWaitFor([&] { return rig.ups() == 2; }, kWait));
+    // Requests time out meanwhile (1 s each): the link stays as it is.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return linesContaining(consoleLines(*rig.console), QStringLiteral("Request timeout")) >= 2; }, kWait));
+    QCOMPARE(rig.ups(), 2);
+    QCOMPARE(rig.downs(), 1);
+    QCOMPARE(linesContaining(consoleLines(*rig.console), QStringLiteral("Reconnected to ")), 1);
 }
 
 QTEST_MAIN(TestReconnect)
