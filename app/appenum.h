@@ -7,8 +7,8 @@ class AppEnum : public QObject
 {
     Q_OBJECT
 public:
-    // Controls of the scene that updateInterfaceMainApp() addresses; 0..11 are
-    // also the ids of the settings-store entries.
+    // Controls of the scene that updateInterfaceMainApp() addresses; 0..11 and
+    // 18..22 are also the ids of the settings-store entries.
     enum TypeUpdateInterface {
         MAIN_APP_BAUDRATE = 0,
         MAIN_APP_THEME = 1,
@@ -28,6 +28,10 @@ public:
         REMOVE_ALL_SUBSCREEN_READINFO = 15,
         RESET_SIZE_TABLE_DATA = 16,
         UNKNOW = 17,
+        CONNECT_OPTION_WINDOW_CONNECT_TYPE = 18,
+        CONNECT_OPTION_WINDOW_IP_ADDRESS = 19,
+        CONNECT_OPTION_WINDOW_TCP_PORT = 20,
+        CONNECT_OPTION_WINDOW_AUTO_RECONNECT = 21,
         // A settings-store entry too, newer than those above.
         MAIN_APP_SESSION_LOG = 22
     };

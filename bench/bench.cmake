@@ -14,6 +14,13 @@ if(TARGET bench_sessionlog AND TARGET brixel-sim)
   add_dependencies(bench_sessionlog brixel-sim)
 endif()
 
+# bench_reconnect drives brixel-sim through the test fixture.
+if(TARGET bench_reconnect AND TARGET brixel-sim)
+  target_include_directories(bench_reconnect PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(bench_reconnect PRIVATE BRIXEL_SIMULATOR="$<TARGET_FILE:brixel-sim>")
+  add_dependencies(bench_reconnect brixel-sim)
+endif()
+
 # bench_startup starts the program's scene beside it: it needs the catalogue
 # and the contact data there, as the program does.
 if(TARGET bench_startup)

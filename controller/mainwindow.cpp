@@ -12,8 +12,12 @@
 #include "settingrules.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -31,6 +35,13 @@ const QString kKeyDataBits = QStringLiteral("connectOptionsWindow/Data Bits");
 const QString kKeyParity = QStringLiteral("connectOptionsWindow/Parity");
 const QString kKeyStopBits = QStringLiteral("connectOptionsWindow/Stop Bits");
 const QString kKeyTimeOuts = QStringLiteral("connectOptionsWindow/TimeOuts");
+const QString kKeyConnectType = QStringLiteral("connectOptionsWindow/Connect Type");
+const QString kKeyIpAddress = QStringLiteral("connectOptionsWindow/IP Address");
+const QString kKeyTcpPort = QStringLiteral("connectOptionsWindow/Port");
+const QString kKeyAutoReconnect = QStringLiteral("connectOptionsWindow/Reconnect Automatically");
+
+int reconnectWindowMs = 10 * 60 * 1000;
+DemoBus::Mode demoOnStart = DemoBus::Off;
 
 const QString kDeviceDisconnected = QStringLiteral("Device is disconnected !");
 const QString kJsonFilter = QStringLiteral("Json files (*.json)");
@@ -55,6 +66,38 @@ QString plainFileName(QString name)
     return name;
 }
 
+// A dotted IPv4 address of four numbers, an IPv6 address, or a host name
+// (letters, digits, hyphens, dots). Short IPv4 forms such as "10.0.1" are
+// refused: on a plant network they are typing errors.
+bool validHost(const QString &text)
+{
+    static const QRegularExpression ipv4(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,3}){3}$"));
+    static const QRegularExpression numeric(QStringLiteral("^[0-9.]+$"));
+    static const QRegularExpression hostName(QStringLiteral(
+        "^(?=.{1,253}$)[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    QHostAddress address;
+    if (numeric.match(text).hasMatch())
+        return ipv4.match(text).hasMatch() && address.setAddress(text);
+    if (text.contains(QLatin1Char(':')))
+        return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv6Protocol;
+    return hostName.match(text).hasMatch();
+}
+
+bool validTcpPort(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    return digits.match(text).hasMatch() && text.toInt() >= 1 && text.toInt() <= 65535;
+}
+
+// Present in the watcher's list, or (a path such as a simulator's link) on disk.
+bool portPresent(const QString &port, const QStringList &names)
+{
+    QString name = port;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    return names.contains(name) || (QDir::isAbsolutePath(port) && QFileInfo::exists(port));
+}
+
 } // namespace
 
 MainWindow::MainWindow(QObject *parent)
@@ -65,6 +108,25 @@ MainWindow::MainWindow(QObject *parent)
     d_.loginFactory = false;
     d_.checkBoxMoreDevice = true;
     connect(&scanPort_, &ScanPort::updatePortComPlugin, this, &MainWindow::updatePortComPlugin);
+    connect(&scanPort_, &ScanPort::polled, this, &MainWindow::onPortsPolled);
+    connect(&demoBus_, &DemoBus::started, this, &MainWindow::onDemoStarted);
+    connect(&demoBus_, &DemoBus::failed, this, &MainWindow::onDemoFailed);
+    if (demoOnStart != DemoBus::Off) {
+        const bool tcp = demoOnStart == DemoBus::Tcp;
+        demoOnStart = DemoBus::Off;
+        // After the scene has written its defaults.
+        QTimer::singleShot(0, this, [this, tcp] { startDemoBus(tcp); });
+    }
+}
+
+void MainWindow::startDemoBusWithFirstWindow(DemoBus::Mode mode)
+{
+    demoOnStart = mode;
+}
+
+void MainWindow::setReconnectWindowForTests(int ms)
+{
+    reconnectWindowMs = ms;
 }
 
 // The running job gets its bounded time to stop before the worker goes, and
@@ -141,6 +203,7 @@ void MainWindow::setConnectType(SensorU::ConnectType connectType)
     if (connectType == d_.connectType)
         return;
     d_.connectType = qint8(connectType);
+    recordSetting(kKeyConnectType, AppEnum::CONNECT_OPTION_WINDOW_CONNECT_TYPE, int(d_.connectType));
     Q_EMIT connectTypeChanged(connectType);
 }
 
@@ -171,11 +234,18 @@ void MainWindow::setStopBits(QSerialPort::StopBits stopBits)
     Q_EMIT stopBitsChanged(stopBits);
 }
 
+// An address or port that cannot be one is refused with a warning; an empty
+// text clears the field.
 void MainWindow::setIpAddress(const QString &ipAddress)
 {
     if (ipAddress == d_.ipAddress)
         return;
+    if (!ipAddress.isEmpty() && !validHost(ipAddress)) {
+        consoleWarn(QStringLiteral("Invalid IP address: ") + ipAddress);
+        return;
+    }
     d_.ipAddress = ipAddress;
+    recordSetting(kKeyIpAddress, AppEnum::CONNECT_OPTION_WINDOW_IP_ADDRESS, ipAddress);
     Q_EMIT ipAddressChanged(ipAddress);
 }
 
@@ -183,7 +253,13 @@ void MainWindow::setPortSever(const QString &portSever)
 {
     if (portSever == d_.portSever)
         return;
+    if (!portSever.isEmpty() && !validTcpPort(portSever)) {
+        consoleWarn(QStringLiteral("Invalid TCP port: ") + portSever
+                    + QStringLiteral(" (1 to 65535)"));
+        return;
+    }
     d_.portSever = portSever;
+    recordSetting(kKeyTcpPort, AppEnum::CONNECT_OPTION_WINDOW_TCP_PORT, portSever);
     Q_EMIT portSeverChanged(portSever);
 }
 
@@ -263,6 +339,17 @@ void MainWindow::setSessionLog(bool sessionLog)
     d_.sessionLog = sessionLog;
     recordSetting(kKeySessionLog, AppEnum::MAIN_APP_SESSION_LOG, sessionLog);
     Q_EMIT sessionLogChanged(sessionLog);
+}
+
+void MainWindow::setAutoReconnect(bool autoReconnect)
+{
+    if (autoReconnect == autoReconnect_)
+        return;
+    autoReconnect_ = autoReconnect;
+    recordSetting(kKeyAutoReconnect, AppEnum::CONNECT_OPTION_WINDOW_AUTO_RECONNECT, autoReconnect);
+    if (!autoReconnect)
+        stopWatching();
+    Q_EMIT autoReconnectChanged(autoReconnect);
 }
 
 // ----------------------------------------------------------------- accessors
@@ -363,7 +450,7 @@ int MainWindow::buttonReadInfoClick()
 {
     if (gateWork() != 0)
         return -1;
-    sensor_->readInfo(d_);
+    sensor_->readInfo(record());
     return 0;
 }
 
@@ -386,7 +473,7 @@ int MainWindow::buttonReadClick()
 {
     if (gateWork(true) != 0)
         return -1;
-    sensor_->read(d_);
+    sensor_->read(record());
     return 0;
 }
 
@@ -394,7 +481,7 @@ int MainWindow::buttonWriteClick()
 {
     if (gateWork(true) != 0)
         return -1;
-    sensor_->write(d_);
+    sensor_->write(record());
     return 0;
 }
 
@@ -402,7 +489,7 @@ int MainWindow::buttonEditDialogClick(QVariantList dataEdit, int idSceen)
 {
     if (gateWork() != 0)
         return -1;
-    sensor_->writeDialog(d_, dataEdit, idSceen);
+    sensor_->writeDialog(record(), dataEdit, idSceen);
     return 0;
 }
 
@@ -459,7 +546,7 @@ int MainWindow::buttonExportExcel(QString nameSave, int idScreen)
     FileDialogs::rememberDirectoryOf(path);
     if (stopKeepingPending(QStringLiteral("An error occurred while exporting excell"), idScreen) != 0)
         return -1;
-    sensor_->exportExcel(d_, path, idScreen);
+    sensor_->exportExcel(record(), path, idScreen);
     return 0;
 }
 
@@ -483,6 +570,9 @@ int MainWindow::relaySensorSignals()
     connect(sensor_, &SensorU::dataFactory, this, &MainWindow::dataFactory);
     connect(sensor_, &SensorU::dataAnalysChart, this, &MainWindow::dataAnalysChart);
     connect(sensor_, &SensorU::clearTable, this, &MainWindow::clearTable);
+    // The reconnect bookkeeping sees a change of the link before the scene does.
+    connect(sensor_, &SensorU::checkConnect, this, &MainWindow::onSensorConnect);
+    connect(sensor_, &SensorU::linkLost, this, &MainWindow::onLinkLost);
     connect(sensor_, &SensorU::checkConnect, this, &MainWindow::checkConnect);
     connect(sensor_, &SensorU::startWork, this, &MainWindow::startWork);
     connect(sensor_, &SensorU::finishWork, this, &MainWindow::finishWork);
@@ -499,6 +589,7 @@ int MainWindow::relaySensorSignals()
 // the configuration starts empty again.
 void MainWindow::dismantleSensorObject()
 {
+    stopWatching();
     Q_EMIT updateInterfaceMainApp(AppEnum::REMOVE_ALL_SUBSCREEN_READINFO, -1);
     Q_EMIT updateInterfaceMainApp(AppEnum::RESET_SIZE_TABLE_DATA, -1);
     // Cleared before the delete: the delete may run a nested event loop that
@@ -584,6 +675,9 @@ int MainWindow::buttonConnectClick(bool state)
             consoleError(kDeviceDisconnected);
             return -1;
         }
+        // The user's own disconnect is never undone by the reconnect watch.
+        userDisconnect_ = true;
+        stopWatching();
         sensor_->setPendingWork(SensorU::UNKNOWN);
         sensor_->disconnectDevice();
         return 0;
@@ -601,7 +695,15 @@ int MainWindow::buttonConnectClick(bool state)
     }
     if (sensor_->getState() != SensorU::DISCONNECT)
         return 0;
-    sensor_->connectDevice(d_);
+    if (d_.connectType == SensorU::TCP && (d_.ipAddress.isEmpty() || d_.portSever.isEmpty())) {
+        consoleError(QStringLiteral("Enter the IP address and port of the Modbus TCP server"));
+        return -1;
+    }
+    userDisconnect_ = false;
+    stopWatching();
+    linkRecord_ = record();
+    linkWasUp_ = false;
+    sensor_->connectDevice(linkRecord_);
     return 0;
 }
 
@@ -624,7 +726,7 @@ int MainWindow::buttonScanIDclick()
         consoleWarn(QStringLiteral("Sensor no support scan ID"));
         return -1;
     }
-    sensor_->scanSlaveId(d_);
+    sensor_->scanSlaveId(record());
     return 0;
 }
 
@@ -651,6 +753,213 @@ bool MainWindow::checkPortExist(QVariant listPort)
             return true;
     }
     return false;
+}
+
+// ------------------------------------------------------ automatic reconnect
+
+// The record handed to the sensor object: the demo bus's port-list entry
+// stands for the simulator's line.
+MainWD_t MainWindow::record() const
+{
+    MainWD_t r = d_;
+    if (r.portname == DemoBus::portName() && demoBus_.mode() == DemoBus::Serial)
+        r.portname = demoBus_.linkPath();
+    return r;
+}
+
+void MainWindow::onSensorConnect(bool up)
+{
+    if (up) {
+        linkWasUp_ = true;
+        if (watching_ && reconnecting_) {
+            const qint64 seconds = watchClock_.elapsed() / 1000;
+            stopWatching();
+            consoleInfo(QStringLiteral("Reconnected to %1 after %2 s").arg(linkRecord_.portname).arg(seconds));
+        }
+    } else {
+        reconnecting_ = false; // a failed attempt; the next tick tries again
+    }
+}
+
+// A serial line that was up vanished: watch for the same port (the watcher
+// polls once a second) for a bounded time. The scene's read-info on the
+// reconnect resumes the reading of every screen.
+void MainWindow::onLinkLost()
+{
+    if (!autoReconnect_ || userDisconnect_ || linkRecord_.connectType != SensorU::SERIAL)
+        return;
+    if (!linkWasUp_ && !watching_)
+        return; // a port that never opened is not waited for
+    linkWasUp_ = false;
+    reconnecting_ = false;
+    if (!watching_) {
+        watching_ = true;
+        watchClock_.start();
+    }
+    scanPort_.resumePolling();
+}
+
+void MainWindow::onPortsPolled(const QStringList &names)
+{
+    if (!watching_)
+        return;
+    if (watchClock_.elapsed() > reconnectWindowMs) {
+        stopWatching();
+        consoleWarn(QStringLiteral("%1 did not come back within %2 minutes; press Connect to try again")
+                        .arg(linkRecord_.portname)
+                        .arg(reconnectWindowMs / 60000));
+        return;
+    }
+    if (reconnecting_ || !sensor_ || sensor_->getState() != SensorU::DISCONNECT)
+        return;
+    if (!portPresent(linkRecord_.portname, names))
+        return;
+    reconnecting_ = true;
+    sensor_->connectDevice(linkRecord_);
+}
+
+void MainWindow::stopWatching()
+{
+    watching_ = false;
+    reconnecting_ = false;
+}
+
+// ------------------------------------------------------------------ demo bus
+
+int MainWindow::startDemoBus(bool tcp)
+{
+    const DemoBus::Mode mode = tcp ? DemoBus::Tcp : DemoBus::Serial;
+    if (demoBus_.mode() == mode)
+        return 0;
+    if (demoBus_.mode() != DemoBus::Off)
+        stopDemoBus();
+    QString why;
+    if (!demoBus_.start(mode, &why)) {
+        consoleError(QStringLiteral("Demo bus (simulated) unavailable: ") + why);
+        return -1;
+    }
+    return 0;
+}
+
+int MainWindow::stopDemoBus()
+{
+    if (demoBus_.mode() == DemoBus::Off)
+        return 0;
+    const bool onDemo = linkRecord_.connectType == SensorU::TCP
+                            ? linkRecord_.portSever == QString::number(demoBus_.tcpPort())
+                            : linkRecord_.portname == demoBus_.linkPath();
+    if (onDemo && linkUp())
+        disconnectForLoading();
+    demoBus_.stop();
+    scanPort_.setExtraPorts({});
+    consoleInfo(QStringLiteral("Demo bus (simulated) stopped"));
+    setDemoBusShown(false);
+    return 0;
+}
+
+// Sets a setting as the scene would and tells the scene to show it.
+void MainWindow::applyForDemo(int id, const QVariant &value)
+{
+    switch (id) {
+    case AppEnum::MAIN_APP_NAME_SENSOR:
+        if (value.toString() == d_.nameSensor)
+            return;
+        setNameSensor(value.toString());
+        break;
+    case AppEnum::MAIN_APP_SLAVE_ID:
+        if (value.toInt() == d_.deviceAdd)
+            return;
+        setDeviceAdd(ushort(value.toInt()));
+        break;
+    case AppEnum::MAIN_APP_BAUDRATE:
+        if (value.toInt() == d_.baudRate)
+            return;
+        setBaudRate(QSerialPort::BaudRate(value.toInt()));
+        break;
+    case AppEnum::CONNECT_OPTION_WINDOW_DATABIT:
+        if (value.toInt() == d_.dataBits)
+            return;
+        setDataBits(QSerialPort::DataBits(value.toInt()));
+        break;
+    case AppEnum::CONNECT_OPTION_WINDOW_PARITY:
+        if (value.toInt() == d_.parity)
+            return;
+        setParity(QSerialPort::Parity(value.toInt()));
+        break;
+    case AppEnum::CONNECT_OPTION_WINDOW_STOPBIT:
+        if (value.toInt() == d_.stopBits)
+            return;
+        setStopBits(QSerialPort::StopBits(value.toInt()));
+        break;
+    case AppEnum::CONNECT_OPTION_WINDOW_CONNECT_TYPE:
+        if (value.toInt() == d_.connectType)
+            return;
+        setConnectType(SensorU::ConnectType(value.toInt()));
+        break;
+    case AppEnum::CONNECT_OPTION_WINDOW_IP_ADDRESS:
+        if (value.toString() == d_.ipAddress)
+            return;
+        setIpAddress(value.toString());
+        break;
+    case AppEnum::CONNECT_OPTION_WINDOW_TCP_PORT:
+        if (value.toString() == d_.portSever)
+            return;
+        setPortSever(value.toString());
+        break;
+    default:
+        return;
+    }
+    Q_EMIT updateInterfaceMainApp(id, value);
+}
+
+// A link in use is left alone; otherwise the demo's line and the model at
+// slave ID 1 are selected, with the simulator's framing.
+void MainWindow::onDemoStarted()
+{
+    const QStringList models = DemoBus::models();
+    QStringList shortNames;
+    for (const QString &model : models)
+        shortNames.append(model.section(QLatin1Char(' '), 0, 0));
+    const bool tcp = demoBus_.mode() == DemoBus::Tcp;
+    if (!tcp)
+        scanPort_.setExtraPorts({{DemoBus::portName(), demoBus_.linkPath()}});
+    if (!linkUp()) {
+        applyForDemo(AppEnum::MAIN_APP_NAME_SENSOR, models.first());
+        applyForDemo(AppEnum::MAIN_APP_SLAVE_ID, 1);
+        if (tcp) {
+            applyForDemo(AppEnum::CONNECT_OPTION_WINDOW_CONNECT_TYPE, int(SensorU::TCP));
+            applyForDemo(AppEnum::CONNECT_OPTION_WINDOW_IP_ADDRESS, QStringLiteral("127.0.0.1"));
+            applyForDemo(AppEnum::CONNECT_OPTION_WINDOW_TCP_PORT, QString::number(demoBus_.tcpPort()));
+        } else {
+            applyForDemo(AppEnum::CONNECT_OPTION_WINDOW_CONNECT_TYPE, int(SensorU::SERIAL));
+            applyForDemo(AppEnum::MAIN_APP_BAUDRATE, int(QSerialPort::Baud9600));
+            applyForDemo(AppEnum::CONNECT_OPTION_WINDOW_DATABIT, int(QSerialPort::Data8));
+            applyForDemo(AppEnum::CONNECT_OPTION_WINDOW_PARITY, int(QSerialPort::NoParity));
+            applyForDemo(AppEnum::CONNECT_OPTION_WINDOW_STOPBIT, int(QSerialPort::OneStop));
+            // The list with the demo line now rather than at the next tick.
+            QMetaObject::invokeMethod(&scanPort_, "getPorts", Qt::QueuedConnection);
+        }
+    }
+    const QString where = tcp ? QStringLiteral("Modbus TCP server 127.0.0.1:%1").arg(demoBus_.tcpPort())
+                              : QStringLiteral("port \"%1\"").arg(DemoBus::portName());
+    consoleInfo(QStringLiteral("Demo bus (simulated) on %1: %2 at slave IDs 1, 2 and 3")
+                    .arg(where, shortNames.join(QStringLiteral(", "))));
+    setDemoBusShown(true);
+}
+
+void MainWindow::onDemoFailed(const QString &reason)
+{
+    scanPort_.setExtraPorts({});
+    consoleError(QStringLiteral("Demo bus (simulated) failed: ") + reason);
+    setDemoBusShown(false);
+}
+
+void MainWindow::setDemoBusShown(bool running)
+{
+    if (running == demoBusShown_)
+        return;
+    demoBusShown_ = running;
+    Q_EMIT demoBusRunningChanged(running);
 }
 
 // --------------------------------------------------------- configuration
@@ -736,7 +1045,7 @@ void MainWindow::loadConfig(const QJsonObject &config)
 void MainWindow::applySetting(int id, const QJsonValue &value)
 {
     if ((id < AppEnum::MAIN_APP_BAUDRATE || id > AppEnum::CONNECT_OPTION_WINDOW_TIMEOUT)
-        && id != AppEnum::MAIN_APP_SESSION_LOG)
+        && (id < AppEnum::CONNECT_OPTION_WINDOW_CONNECT_TYPE || id > AppEnum::MAIN_APP_SESSION_LOG))
         return;
     QVariant loaded;
     QStringList problems;
@@ -793,6 +1102,18 @@ void MainWindow::applySetting(int id, const QJsonValue &value)
             Q_EMIT updateInterfaceMainApp(id, loaded);
         }
         return;
+    case AppEnum::CONNECT_OPTION_WINDOW_CONNECT_TYPE:
+        current = int(d_.connectType);
+        break;
+    case AppEnum::CONNECT_OPTION_WINDOW_IP_ADDRESS:
+        current = d_.ipAddress;
+        break;
+    case AppEnum::CONNECT_OPTION_WINDOW_TCP_PORT:
+        current = d_.portSever;
+        break;
+    case AppEnum::CONNECT_OPTION_WINDOW_AUTO_RECONNECT:
+        current = autoReconnect_;
+        break;
     default:
         return;
     }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "demobus.h"
 #include "modbusu.h"
 #include "records.h"
 #include "scanport.h"
 #include "sensoru.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -46,6 +48,10 @@ class MainWindow : public QObject
     // default. Like the others, a change made by loading a configuration
     // reaches the scene through updateInterfaceMainApp.
     Q_PROPERTY(bool sessionLog READ sessionLog WRITE setSessionLog NOTIFY sessionLogChanged)
+    // After a serial line vanishes, wait for the same port and connect again.
+    Q_PROPERTY(bool autoReconnect READ autoReconnect WRITE setAutoReconnect NOTIFY autoReconnectChanged)
+    Q_PROPERTY(bool demoBusRunning READ demoBusRunning NOTIFY demoBusRunningChanged)
+    Q_PROPERTY(QString demoBusPortName READ demoBusPortName CONSTANT)
 
 public:
     explicit MainWindow(QObject *parent = nullptr);
@@ -70,6 +76,9 @@ public:
     bool loginFactory() const { return d_.loginFactory; }
     bool checkBoxMoreDevice() const { return d_.checkBoxMoreDevice; }
     bool sessionLog() const { return d_.sessionLog; }
+    bool autoReconnect() const { return autoReconnect_; }
+    bool demoBusRunning() const { return demoBusShown_; }
+    static QString demoBusPortName() { return DemoBus::portName(); }
 
     void setNameSensor(const QString &name);
     void setPortname(const QString &name);
@@ -90,6 +99,18 @@ public:
     void setLoginFactory(bool loginFactory);
     void setCheckBoxMoreDevice(bool checkBoxMoreDevice);
     void setSessionLog(bool sessionLog);
+    void setAutoReconnect(bool autoReconnect);
+
+    // The demo bus: the simulator as a child process, its line in the port
+    // list (or, with tcp, a server on 127.0.0.1), the model at slave ID 1
+    // selected. 0 when started or already running, -1 when it cannot start.
+    Q_INVOKABLE int startDemoBus(bool tcp = false);
+    Q_INVOKABLE int stopDemoBus();
+    // Set by main before the scene exists: the first MainWindow starts the
+    // demo bus once the event loop runs.
+    static void startDemoBusWithFirstWindow(DemoBus::Mode mode);
+    // For tests: how long a vanished port is waited for (10 minutes).
+    static void setReconnectWindowForTests(int ms);
 
     // Accessors.
     Q_INVOKABLE void getDataTableModbusChange(int index, QVariant value);
@@ -173,11 +194,22 @@ Q_SIGNALS:
     void addScreenDataAnalsys(QString screenName, int idScreen, int idDevice);
     void loginFactoryChanged();
     void sessionLogChanged(bool sessionLog);
+    void autoReconnectChanged(bool autoReconnect);
+    void demoBusRunningChanged(bool running);
 
 private:
     bool acceptSetting(int setting, qint64 value);
     bool requestFitsTable();
     void reportCatalogueProblems(const QStringList &problems);
+    MainWD_t record() const;
+    void onSensorConnect(bool up);
+    void onLinkLost();
+    void onPortsPolled(const QStringList &names);
+    void stopWatching();
+    void onDemoStarted();
+    void onDemoFailed(const QString &reason);
+    void applyForDemo(int id, const QVariant &value);
+    void setDemoBusShown(bool running);
     int createSensorObject();
     static QJsonObject findSensorEntry(const QJsonArray &catalogue, const QString &name);
     int relaySensorSignals();
@@ -201,4 +233,15 @@ private:
     QStringList reportedCatalogueProblems_; // each is printed once
     SensorU *sensor_ = nullptr;
     ScanPort scanPort_;
+    DemoBus demoBus_;
+    bool demoBusShown_ = false; // the last demoBusRunningChanged
+
+    // Automatic reconnect after a vanished serial line.
+    bool autoReconnect_ = true;
+    MainWD_t linkRecord_;      // the settings of the last connect
+    bool linkWasUp_ = false;   // that connect came up
+    bool userDisconnect_ = false;
+    bool watching_ = false;    // waiting for the port to come back
+    bool reconnecting_ = false; // a reconnect is under way
+    QElapsedTimer watchClock_;
 };

@@ -1,5 +1,7 @@
 #include "scanport.h"
 
+#include <QFileInfo>
+#include <QMutexLocker>
 #include <QSerialPortInfo>
 #include <QThread>
 #include <QTimer>
@@ -8,13 +10,17 @@ namespace {
 
 const QString kNoPort = QStringLiteral("No Port !");
 
-QStringList systemPortNames()
+// Built-in UARTs (ttyS0, COM1) have no vendor identifier; USB and PCI
+// adapters do.
+ScanPort::Ports systemPorts()
 {
-    QStringList names;
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : ports)
-        names.append(info.portName());
-    return names;
+    ScanPort::Ports ports;
+    const auto infos = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : infos) {
+        ports.names.append(info.portName());
+        ports.adapter = ports.adapter || info.hasVendorIdentifier();
+    }
+    return ports;
 }
 
 ScanPort::PortLister &testLister()
@@ -28,8 +34,18 @@ ScanPort::PortLister &testLister()
 ScanPort::ScanPort()
     : thread_(new QThread)
     , timer_(new QTimer)
-    , lister_(testLister() ? testLister() : PortLister(systemPortNames))
 {
+    // A test's port names all count as adapters.
+    if (const PortLister test = testLister()) {
+        lister_ = [test] {
+            Ports ports;
+            ports.names = test();
+            ports.adapter = !ports.names.isEmpty();
+            return ports;
+        };
+    } else {
+        lister_ = systemPorts;
+    }
     moveToThread(thread_);
     timer_->setInterval(1000);
     // The timer stays on the constructing thread; each tick is queued to the
@@ -68,10 +84,26 @@ void ScanPort::setPortListerForTests(const PortLister &lister)
     testLister() = lister;
 }
 
+void ScanPort::setExtraPorts(const QList<QPair<QString, QString>> &ports)
+{
+    QMutexLocker lock(&extraMutex_);
+    extraPorts_ = ports;
+}
+
 void ScanPort::getPorts()
 {
     qint8 error = 0;
-    QStringList names = lister_();
+    const Ports system = lister_();
+    QStringList names = system.names;
+    {
+        QMutexLocker lock(&extraMutex_);
+        int at = system.adapter ? names.size() : 0;
+        for (const auto &port : qAsConst(extraPorts_)) {
+            if (QFileInfo::exists(port.second))
+                names.insert(at++, port.first);
+        }
+    }
+    Q_EMIT polled(names);
     QString text = names.join(QString());
     if (names.isEmpty()) {
         names = QStringList{kNoPort};

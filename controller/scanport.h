@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +22,10 @@ class ScanPort : public QObject
 public:
     // Port names in the order the system enumerates them.
     using PortLister = std::function<QStringList()>;
+    struct Ports {
+        QStringList names;
+        bool adapter = false; // one of them is an adapter, not a built-in port
+    };
 
     // Without parent: the watcher moves to its own thread, which Qt refuses
     // for an object that has a parent.
@@ -29,6 +35,12 @@ public:
     // Pause and resume polling; main thread only, where the timer lives.
     void resumePolling();
     void pausePolling();
+
+    // Entries listed while their path exists (a simulated line), as (name,
+    // path) pairs: after the system's ports when one of them is an adapter
+    // (USB or PCI, with a vendor identifier), else before the built-in
+    // ports, so that they are the first entry. Any thread.
+    void setExtraPorts(const QList<QPair<QString, QString>> &ports);
 
     // The last poll found no serial port.
     bool noPortFound() const { return error_.load() == -1; }
@@ -42,11 +54,15 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void updatePortComPlugin(QVariant listCom, int error);
+    // Every poll's port names, changed or not (empty when there is none).
+    void polled(QStringList names);
 
 private:
     QThread *thread_;
     QTimer *timer_;
     QString lastText_;
     std::atomic<qint8> error_{0};
-    PortLister lister_;
+    std::function<Ports()> lister_;
+    QMutex extraMutex_;
+    QList<QPair<QString, QString>> extraPorts_;
 };

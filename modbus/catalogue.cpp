@@ -1,6 +1,7 @@
 #include "catalogue.h"
 
-#include <QCoreApplication>
+#include "datapaths.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -73,7 +74,7 @@ void readString(const QJsonObject &row, const char *key, QString &field)
 
 QString path()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/dataSensor.json");
+    return DataPaths::find(QStringLiteral("dataSensor.json"));
 }
 
 QJsonArray read(bool *opened, QString *problem)

@@ -166,6 +166,8 @@ bool ModbusObj::screenHistoryEmpty(int idScreen) const
 void ModbusObj::connectSensor(MainWD_t md)
 {
     forgetDevice();
+    tcpPeer_.clear();
+    tcpWasUp_ = false;
     if (md.connectType == SensorU::SERIAL) {
         device_ = new QModbusRtuSerialMaster(this);
         device_->setConnectionParameter(QModbusDevice::SerialPortNameParameter, md.portname);
@@ -177,6 +179,7 @@ void ModbusObj::connectSensor(MainWD_t md)
         device_ = new QModbusTcpClient(this);
         device_->setConnectionParameter(QModbusDevice::NetworkPortParameter, md.portSever.toInt());
         device_->setConnectionParameter(QModbusDevice::NetworkAddressParameter, md.ipAddress);
+        tcpPeer_ = md.ipAddress + QLatin1Char(':') + md.portSever;
     } else {
         return;
     }
@@ -215,6 +218,7 @@ void ModbusObj::handleStateChanged(QModbusDevice::State state)
         log_.close();
         Q_EMIT checkConnect(false);
     } else if (state == QModbusDevice::ConnectedState) {
+        tcpWasUp_ = true;
         openLog();
         Q_EMIT checkConnect(true);
     }
@@ -229,9 +233,9 @@ void ModbusObj::openLog()
     if (!logWanted_)
         return;
     if (log_.open(SessionLog::folder()))
-        Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Session log: ") + log_.path().toHtmlEscaped()), 0);
+        Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Session log: ") + log_.path()), 0);
     else
-        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Session log off: ") + log_.error().toHtmlEscaped()), 0);
+        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Session log off: ") + log_.error()), 0);
 }
 
 void ModbusObj::logReading(const QDateTime &now, int address, const QString &description, const QString &value,
@@ -244,7 +248,7 @@ void ModbusObj::logReading(const QDateTime &now, int address, const QString &des
 void ModbusObj::flushLog()
 {
     if (!log_.flush())
-        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Session log stopped: ") + log_.error().toHtmlEscaped()),
+        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Session log stopped: ") + log_.error()),
                             0);
 }
 
@@ -261,6 +265,8 @@ void ModbusObj::onDeviceError(QModbusDevice::Error error)
         return;
     }
     disconnect(device_, &QModbusDevice::errorOccurred, this, &ModbusObj::onDeviceError);
+    if (!tcpPeer_.isEmpty())
+        reportTcpError();
     Q_EMIT errorOccurred(QModbusDevice::ConnectionError);
     if (workOpen_ || !isIdle()) { // a work runs, or a cyclic read waits for its next pass
         closeWhenWorkEnds_ = true;
@@ -269,6 +275,21 @@ void ModbusObj::onDeviceError(QModbusDevice::Error error)
     } else {
         QMetaObject::invokeMethod(this, &ModbusObj::closeLostDevice, Qt::QueuedConnection);
     }
+}
+
+// One line with the peer and the system's reason ("Connection refused",
+// "The remote host closed the connection", ...). The controller accepts only
+// plain host names, addresses and port numbers, so the peer carries no markup.
+void ModbusObj::reportTcpError()
+{
+    QString reason = device_->errorString();
+    const int open = reason.indexOf(QLatin1Char('('));
+    const int close = reason.lastIndexOf(QLatin1Char(')'));
+    if (open >= 0 && close > open) // Qt wraps it: "TCP socket error (reason)."
+        reason = reason.mid(open + 1, close - open - 1);
+    const QString what = tcpWasUp_ ? QStringLiteral("TCP connection to %1 lost: %2")
+                                   : QStringLiteral("TCP connection to %1 failed: %2");
+    Q_EMIT debugConsole(ConsoleText::errorForm(what.arg(tcpPeer_, reason)), 0);
 }
 
 void ModbusObj::closeLostDevice()

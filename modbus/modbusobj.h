@@ -140,12 +140,15 @@ private:
     void setIdle(bool idle);
 
     void onDeviceError(QModbusDevice::Error error);
+    void reportTcpError();
     void closeLostDevice();
     void forgetDevice();
 
     QThread *thread_ = nullptr;
     QList<registerRow_t> rows_;
     QModbusClient *device_ = nullptr;
+    QString tcpPeer_;          // "host:port" of a TCP device, empty for a serial one
+    bool tcpWasUp_ = false;    // the TCP device had connected
     QTimer cycleTimer_;
     bool stop_ = false;
     MainWD_t params_;

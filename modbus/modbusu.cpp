@@ -70,6 +70,7 @@ void ModbusU::setupSensor(const QJsonObject &entry, const QString &name)
 
 void ModbusU::connectDevice(const MainWD_t &data)
 {
+    linkType_ = data.connectType;
     Q_EMIT connectThread(data);
 }
 
@@ -174,8 +175,12 @@ void ModbusU::handleError(QModbusDevice::Error error)
 {
     if (error != QModbusDevice::ConnectionError)
         return;
-    Q_EMIT debugConsole(ConsoleText::errorForm(QStringLiteral("USB unplugin")), 0);
-    // The worker has already cut its work short and closes the vanished line
-    // itself once that work has ended; waiting here for it would only hold
-    // up the window.
+    // A network link's loss has been told with its host, port and reason by
+    // the worker; "USB unplugin" would mislead there. The worker has already
+    // cut its work short and closes the vanished line itself once that work
+    // has ended; waiting here for it would only hold up the window.
+    if (linkType_ != TCP) {
+        Q_EMIT debugConsole(ConsoleText::errorForm(QStringLiteral("USB unplugin")), 0);
+        Q_EMIT linkLost();
+    }
 }

@@ -55,4 +55,5 @@ private:
     void releaseWorker();
 
     QPointer<ModbusObj> worker_;
+    int linkType_ = SERIAL; // connect type of the last connect
 };

@@ -1,7 +1,7 @@
 #include "contactinfo.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "datapaths.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,7 +32,7 @@ ContactInfo::ContactInfo(QObject *parent)
 
 QString ContactInfo::defaultFile()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("contact.json"));
+    return DataPaths::find(QStringLiteral("contact.json"));
 }
 
 void ContactInfo::setFile(const QString &file)

@@ -165,6 +165,8 @@ Q_SIGNALS:
     void startWork(int msg, int idScreen = 0);
     void finishWork(int msg, int error, int idScreen = 0);
     void sendCurrentMainData(MainWD_t data);
+    // A serial line that was in use vanished (the adapter was pulled).
+    void linkLost();
 
 private:
     SensorState state_ = DISCONNECT;

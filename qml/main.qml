@@ -273,6 +273,18 @@ ApplicationWindow {
         case AppEnum.CONNECT_OPTION_WINDOW_TIMEOUT:
             connectOptionsWindow.setTimeOut(Number(value))
             break
+        case AppEnum.CONNECT_OPTION_WINDOW_CONNECT_TYPE:
+            connectOptionsWindow.selectConnectType(value)
+            break
+        case AppEnum.CONNECT_OPTION_WINDOW_IP_ADDRESS:
+            connectOptionsWindow.setIpAddress(value)
+            break
+        case AppEnum.CONNECT_OPTION_WINDOW_TCP_PORT:
+            connectOptionsWindow.setTcpPort(value)
+            break
+        case AppEnum.CONNECT_OPTION_WINDOW_AUTO_RECONNECT:
+            connectOptionsWindow.setAutoReconnect(value)
+            break
         case AppEnum.DIALOG_PROCESSBAR_SCAN:
             dialogScanID.progress = Number(value)
             break
@@ -495,6 +507,17 @@ ApplicationWindow {
                     objectName: "actionConnection"
                     text: "Connection"
                     onTriggered: connectOptionsWindow.show()
+                }
+                Action {
+                    id: actionDemoBus
+                    objectName: "actionDemoBus"
+                    text: mainWD.demoBusRunning ? "Stop demo bus" : "Start demo bus"
+                    onTriggered: {
+                        if (mainWD.demoBusRunning)
+                            mainWD.stopDemoBus()
+                        else
+                            mainWD.startDemoBus(false)
+                    }
                 }
                 Action {
                     id: actionFactory

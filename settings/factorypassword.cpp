@@ -1,5 +1,7 @@
 #include "factorypassword.h"
 
+#include "datapaths.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
@@ -51,7 +53,7 @@ QByteArray randomSalt()
 
 QString settingsPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/factory.ini");
+    return DataPaths::find(QStringLiteral("factory.ini"));
 }
 
 bool matches(const QString &typed, const QString &settingsFile)

@@ -7,7 +7,7 @@
 // checked by deriving its key with the same salt and iteration count.
 namespace FactoryPassword {
 
-// factory.ini beside the program.
+// factory.ini beside the program (or in the installed data folder).
 QString settingsPath();
 
 // True when the typed text derives the stored key. A missing, unreadable or

@@ -45,6 +45,9 @@ bool bounds(Setting setting, Bounds *b)
     case TimeOut:
         *b = {0, 60000};
         return true;
+    case ConnectType:
+        *b = {1, 2};
+        return true;
     case StartAddress:
         *b = {0, 65535};
         return true;
@@ -102,6 +105,10 @@ QString name(Setting setting)
     case Parity: return QStringLiteral("Parity");
     case StopBits: return QStringLiteral("Stop Bits");
     case TimeOut: return QStringLiteral("Response time-out");
+    case ConnectType: return QStringLiteral("Connect Type");
+    case IpAddress: return QStringLiteral("IP Address");
+    case TcpPort: return QStringLiteral("TCP Port");
+    case AutoReconnect: return QStringLiteral("Reconnect automatically");
     case SessionLog: return QStringLiteral("Session Log");
     case StartAddress: return QStringLiteral("Start address");
     case ValueCount: return QStringLiteral("Value count");
@@ -120,7 +127,11 @@ QString allowed(Setting setting)
     case ScanRate: return QStringLiteral("500 to 86400000 ms");
     case ScanRateBox:
     case MoreDevicesBox:
+    case AutoReconnect:
     case SessionLog: return QStringLiteral("true or false");
+    case ConnectType: return QStringLiteral("1 (serial) or 2 (TCP)");
+    case IpAddress:
+    case TcpPort: return QStringLiteral("a text");
     case DeviceScreens:
         return QStringLiteral("a \"Name Screen\" of at most %1 characters and a \"Slave ID\" from 1 to 254")
             .arg(kMaxScreenName);
@@ -198,12 +209,15 @@ bool checkConfigValue(int id, const QJsonValue &value, QVariant *accepted, QStri
     };
     switch (id) {
     case SensorName:
+    case IpAddress: // the property checks the address and the port itself
+    case TcpPort:
         if (!value.isString())
             return refuse();
         *accepted = value.toString();
         return true;
     case ScanRateBox:
     case MoreDevicesBox:
+    case AutoReconnect:
     case SessionLog:
         if (!value.isBool())
             return refuse();
@@ -230,7 +244,8 @@ bool checkConfigValue(int id, const QJsonValue &value, QVariant *accepted, QStri
     case DataBits:
     case Parity:
     case StopBits:
-    case TimeOut: {
+    case TimeOut:
+    case ConnectType: {
         qint64 number = 0;
         if (!integral(value, &number) || !accepts(setting, number))
             return refuse();

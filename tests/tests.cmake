@@ -20,7 +20,7 @@ endif()
 find_program(BRIXEL_CLANGXX NAMES clang++ clang++-14)
 function(brixel_add_fuzzer name)
   cmake_parse_arguments(F "" "SEEDS;LEAK_SUPPRESSIONS" "SOURCES;HEADERS;QT;ARGS" ${ARGN})
-  set(_includes ${Qt5Core_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/modbus ${CMAKE_SOURCE_DIR}/settings)
+  set(_includes ${Qt5Core_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOURCE_DIR}/modbus ${CMAKE_SOURCE_DIR}/settings)
   set(_libs $<TARGET_FILE:Qt5::Core>)
   foreach(module ${F_QT})
     list(APPEND _includes ${Qt5${module}_INCLUDE_DIRS})
@@ -58,9 +58,9 @@ if(BRIXEL_CLANGXX)
   brixel_add_fuzzer(fuzz_catalogueconfig
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_catalogueconfig.cpp
             ${CMAKE_SOURCE_DIR}/modbus/catalogue.cpp ${CMAKE_SOURCE_DIR}/settings/configfile.cpp
-            ${CMAKE_SOURCE_DIR}/settings/settingrules.cpp
+            ${CMAKE_SOURCE_DIR}/settings/settingrules.cpp ${CMAKE_SOURCE_DIR}/app/datapaths.cpp
     HEADERS ${CMAKE_SOURCE_DIR}/modbus/catalogue.h ${CMAKE_SOURCE_DIR}/settings/configfile.h
-            ${CMAKE_SOURCE_DIR}/settings/settingrules.h
+            ${CMAKE_SOURCE_DIR}/settings/settingrules.h ${CMAKE_SOURCE_DIR}/app/datapaths.h
     SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/catalogueconfig_seeds
     LEAK_SUPPRESSIONS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/lsan.supp
     ARGS -dict=${CMAKE_CURRENT_SOURCE_DIR}/fuzz/json.dict -max_len=4096)
@@ -100,6 +100,18 @@ if(TARGET tst_sessionlog)
   # The log is written on the worker's thread and synced on one of its own.
   brixel_add_sanitized_rerun(tst_sessionlog worker)
   target_compile_definitions(tst_sessionlog PRIVATE BRIXEL_SESSIONLOG_CHILD="$<TARGET_FILE:sessionlog_child>")
+endif()
+
+# install_layout: cmake --install into a temporary prefix, then the installed
+# program's --version.
+add_test(NAME install_layout
+         COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install_layout/prefix
+                 -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_SOURCE_DIR}/install_check.cmake)
+set_tests_properties(install_layout PROPERTIES LABELS "install" TIMEOUT 300)
+
+# tst_demobus starts the real program with --demo.
+if(TARGET tst_demobus)
+  add_dependencies(tst_demobus brixel-sensor)
 endif()
 
 # Scene tests: every tests/qml/tst_<name>.qml is the CTest test scene_<name>,

@@ -73,6 +73,8 @@ void TestMainWindow::constructionState()
     QCOMPARE(window.startAddr(), 0);
     QCOMPARE(window.loginFactory(), false);
     QCOMPARE(window.checkBoxMoreDevice(), true);
+    QCOMPARE(window.autoReconnect(), true);
+    QCOMPARE(window.demoBusRunning(), false);
     QCOMPARE(window.nameSensor(), QString());
     QCOMPARE(window.portname(), QString());
     QCOMPARE(window.getChartType(), 0);
@@ -106,6 +108,14 @@ void TestMainWindow::recordedSettersRecordOnlyChanges_data()
     QTest::newRow("deviceAdd") << "deviceAdd" << QVariant(17) << "mainAppWD/Slave ID" << 3 << QJsonValue(17);
     QTest::newRow("nameSensor") << "nameSensor" << QVariant("Humi") << "mainAppWD/Name Sensor" << 2
                                 << QJsonValue("Humi");
+    QTest::newRow("connectType") << "connectType" << QVariant(2) << "connectOptionsWindow/Connect Type" << 18
+                                 << QJsonValue(2);
+    QTest::newRow("ipAddress") << "ipAddress" << QVariant("10.0.0.2") << "connectOptionsWindow/IP Address" << 19
+                               << QJsonValue("10.0.0.2");
+    QTest::newRow("portSever") << "portSever" << QVariant("502") << "connectOptionsWindow/Port" << 20
+                               << QJsonValue("502");
+    QTest::newRow("autoReconnect") << "autoReconnect" << QVariant(false)
+                                   << "connectOptionsWindow/Reconnect Automatically" << 21 << QJsonValue(false);
 }
 
 void TestMainWindow::recordedSettersRecordOnlyChanges()
@@ -207,21 +217,15 @@ void TestMainWindow::plainSettersAreNotRecorded()
 {
     MainWindow window;
     const QJsonObject before = ConfigStore::instance().snapshot();
-    window.setConnectType(SensorU::TCP);
     window.setFunCode(ModbusU::HoldingRegisters);
     window.setStartAddr(7000);
     window.setValueReg(12);
-    window.setIpAddress("10.0.0.2");
-    window.setPortSever("502");
     window.setLoginFactory(true);
     window.setPortname("COM4");
     QCOMPARE(ConfigStore::instance().snapshot(), before);
-    QCOMPARE(window.connectType(), SensorU::TCP);
     QCOMPARE(window.funCode(), ModbusU::HoldingRegisters);
     QCOMPARE(window.startAddr(), 7000);
     QCOMPARE(int(window.valueReg()), 12);
-    QCOMPARE(window.ipAddress(), QString("10.0.0.2"));
-    QCOMPARE(window.portSever(), QString("502"));
     QCOMPARE(window.loginFactory(), true);
 }
 
@@ -269,17 +273,18 @@ void TestMainWindow::notifySignalsFollowChanges()
     const QMetaObject *meta = window.metaObject();
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        if (property.hasNotifySignal())
+        if (property.hasNotifySignal() && property.isWritable())
             spies.insert(property.name(), QSharedPointer<QSignalSpy>::create(&window, property.notifySignal()));
     }
-    QCOMPARE(spies.size(), 19); // every property but dataModbus
+    QCOMPARE(spies.size(), 20); // every writable property but dataModbus
 
     const QList<QPair<QByteArray, QVariant>> changes{
         {"nameSensor", "Humi"}, {"portname", "ttyS3"}, {"baudRate", 38400}, {"deviceAdd", 9},
         {"connectType", int(SensorU::TCP)}, {"dataBits", 7}, {"parity", 3}, {"stopBits", 2},
         {"ipAddress", "h"}, {"portSever", "1"}, {"timeOuts", 3}, {"timerSend", 600},
         {"funCode", int(ModbusU::Coils)}, {"startAddr", 5}, {"valueReg", 6}, {"timerBox", true},
-        {"loginFactory", true}, {"checkBoxMoreDevice", false}, {"sessionLog", false}};
+        {"loginFactory", true}, {"checkBoxMoreDevice", false}, {"sessionLog", false},
+        {"autoReconnect", false}};
     QCOMPARE(changes.size(), spies.size());
     for (const auto &change : changes) {
         QSignalSpy *spy = spies.value(change.first).data();
@@ -315,7 +320,7 @@ void TestMainWindow::signalsInTheirOrder()
         "startWork(int,int)", "startWork(int)", "finishWork(int,int,int)", "finishWork(int,int)",
         "updatePortComPlugin(QVariant,int)", "updateInterfaceMainApp(int,QVariant)",
         "addScreenDataAnalsys(QString,int,int)", "loginFactoryChanged()",
-        "sessionLogChanged(bool)"};
+        "sessionLogChanged(bool)", "autoReconnectChanged(bool)", "demoBusRunningChanged(bool)"};
     QStringList signalList;
     const QMetaObject &meta = MainWindow::staticMetaObject;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {

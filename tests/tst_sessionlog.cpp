@@ -267,7 +267,7 @@ void TestSessionLog::logMatchesTheTables()
     QVERIFY(rig.connectLine());
     const QStringList files = logsIn(logFolder());
     QCOMPARE(files.size(), 1);
-    QCOMPARE(rig.consoleLines(), QStringList{ConsoleText::infoForm("Session log: " + files.first().toHtmlEscaped())});
+    QCOMPARE(rig.consoleLines(), QStringList{ConsoleText::infoForm("Session log: " + files.first())});
 
     rig.sensor->readInfo(rig.md);
     QVERIFY(waitFor(*rig.factory, [&](const QList<QVariant> &) { return rig.factory->size() >= 3; }));
@@ -355,7 +355,7 @@ void TestSessionLog::unwritableFolderWarnsOnceAndReadingGoesOn()
 
     QCOMPARE(countMatching(*rig.console, text("Session log")), 1);
     QCOMPARE(rig.consoleLines().first(),
-             ConsoleText::warnForm("Session log off: cannot create the folder " + logFolder().toHtmlEscaped()));
+             ConsoleText::warnForm("Session log off: cannot create the folder " + logFolder()));
 }
 
 void TestSessionLog::diskFullMidRunWarnsOnceAndReadingGoesOn()

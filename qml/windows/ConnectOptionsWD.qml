@@ -8,7 +8,10 @@ import "../components"
 
 // "Connection Setup": the full serial framing and the response time-out,
 // applied with a (re)connect. Port, baud rate, slave ID and scan rate mirror
-// the settings frame in both directions.
+// the settings frame in both directions. Below: Serial or TCP with the
+// server's address and port (written when a field is left; the controller
+// refuses what cannot be an address or port, and the field shows its value
+// again), and "Reconnect automatically".
 Window {
     id: connectOptionsWindow
     objectName: "connectOptionsWindow"
@@ -84,6 +87,29 @@ Window {
     function setTimeOut(ms) {
         connectOptionTimeoutSpin.spinBox1.value = ms
         mainWD.timeOuts = connectOptionTimeoutSpin.spinBox1.value
+    }
+
+    // Connection type and TCP server, as a configuration or the demo bus set them.
+    function selectConnectType(v) {
+        if (Number(v) === SENSOR.TCP)
+            connectTypeTcp.checked = true
+        else if (Number(v) === SENSOR.SERIAL)
+            connectTypeSerial.checked = true
+        else
+            return
+        mainWD.connectType = Number(v)
+    }
+    function setIpAddress(text) {
+        mainWD.ipAddress = "" + text
+        ipAddressWD2.textInput1.text = mainWD.ipAddress
+    }
+    function setTcpPort(text) {
+        mainWD.portSever = "" + text
+        tcpPortWD2.textInput1.text = mainWD.portSever
+    }
+    function setAutoReconnect(on) {
+        mainWD.autoReconnect = !!on
+        autoReconnectBox.checked = mainWD.autoReconnect
     }
 
     // Mirrors of the settings frame: the field and its snapshot follow.
@@ -185,7 +211,7 @@ Window {
         mainWD.parity = QSerialPort.NoParity
         mainWD.stopBits = QSerialPort.OneStop
         mainWD.timeOuts = 1000
-        var h = serialFrame.height + 20
+        var h = tcpFrame.y + tcpFrame.height + 10
         var w = serialFrame.width + 20 + 20 + 2 * buttonCancel.width + 10
         minimumHeight = h
         maximumHeight = h
@@ -337,6 +363,82 @@ Window {
         target: timerSendWD2.spinBox1
         function onValueChanged() {
             connectOptionsWindow.markChanged()
+        }
+    }
+
+    GroupBoxStyle {
+        id: tcpFrame
+        objectName: "tcpFrame"
+        boxName: "Connection Type"
+        x: 10
+        y: serialFrame.y + serialFrame.height + 20
+        width: buttonCancel.x + buttonCancel.width - x
+        height: tcpColumn.implicitHeight + topPadding + bottomPadding
+
+        Column {
+            id: tcpColumn
+            objectName: "tcpColumn"
+            spacing: 10
+
+            Row {
+                id: connectTypeRow
+                objectName: "connectTypeRow"
+                spacing: 20
+                enabled: hideSerial
+
+                RadioButton {
+                    id: connectTypeSerial
+                    objectName: "connectTypeSerial"
+                    text: "Serial"
+                    checked: true
+                    font.pixelSize: fontSize14
+                    Material.accent: colorCheckBox
+                    Material.foreground: colorTextBox
+                    onToggled: mainWD.connectType = SENSOR.SERIAL
+                }
+                RadioButton {
+                    id: connectTypeTcp
+                    objectName: "connectTypeTcp"
+                    text: "TCP"
+                    font.pixelSize: fontSize14
+                    Material.accent: colorCheckBox
+                    Material.foreground: colorTextBox
+                    onToggled: mainWD.connectType = SENSOR.TCP
+                }
+            }
+            Row {
+                id: tcpFieldsRow
+                objectName: "tcpFieldsRow"
+                spacing: 20
+                enabled: hideSerial && connectTypeTcp.checked
+                opacity: enabled ? 1 : 0.5
+
+                TextInputSyle {
+                    id: ipAddressWD2
+                    objectName: "ipAddressWD2"
+                    textObj.text: "IP Address:"
+                    inputWidth: 170
+                    textInput1.onEditingFinished: connectOptionsWindow.setIpAddress(textInput1.text)
+                }
+                TextInputSyle {
+                    id: tcpPortWD2
+                    objectName: "tcpPortWD2"
+                    textObj.text: "Port:"
+                    inputWidth: 70
+                    textInput1.inputMethodHints: Qt.ImhDigitsOnly
+                    textInput1.onEditingFinished: connectOptionsWindow.setTcpPort(textInput1.text)
+                }
+            }
+            CheckBox {
+                id: autoReconnectBox
+                objectName: "autoReconnectBox"
+                text: "Reconnect automatically"
+                font.pixelSize: fontSize14
+                checked: mainWD.autoReconnect
+                Material.accent: colorCheckBox
+                Material.foreground: colorTextBox
+                onToggled: mainWD.autoReconnect = checked
+            }
         }
     }
 

@@ -1,0 +1,42 @@
+#include "datapaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace DataPaths {
+
+QString find(const QString &name, const QString &programDir)
+{
+    const QDir dir(programDir);
+    const QString beside = dir.filePath(name);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString shared = QDir::cleanPath(dir.filePath(QStringLiteral("../share/brixel-sensor/") + name));
+    if (QFileInfo::exists(shared))
+        return shared;
+    return beside;
+}
+
+QString find(const QString &name)
+{
+    return find(name, QCoreApplication::applicationDirPath());
+}
+
+QString findProgram(const QString &name)
+{
+#ifdef Q_OS_WIN
+    const QString file = name + QStringLiteral(".exe");
+#else
+    const QString file = name;
+#endif
+    const QDir dir(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : {dir.filePath(file), dir.filePath(QStringLiteral("tools/") + file)}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return candidate;
+    }
+    return QString();
+}
+
+} // namespace DataPaths

@@ -1,0 +1,164 @@
+#include "demobus.h"
+
+#include "catalogue.h"
+#include "childprocess.h"
+#include "datapaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+constexpr int kQuitBoundMs = 3000;
+constexpr int kKillBoundMs = 1000;
+
+struct ProgramOverride {
+    bool set = false;
+    QString path;
+};
+
+ProgramOverride &programOverride()
+{
+    static ProgramOverride value;
+    return value;
+}
+
+QString simulatorProgram()
+{
+    if (programOverride().set)
+        return programOverride().path;
+    const QString fromEnvironment = qEnvironmentVariable("BRIXEL_SIMULATOR");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return DataPaths::findProgram(QStringLiteral("brixel-sim"));
+}
+
+} // namespace
+
+DemoBus::DemoBus(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DemoBus::~DemoBus()
+{
+    stop();
+}
+
+QString DemoBus::portName()
+{
+    return QStringLiteral("Demo bus (simulated)");
+}
+
+// A temperature to watch first, then CO2 and wind: values that visibly move.
+QStringList DemoBus::models()
+{
+    return {QStringLiteral("BX-TH485 - Temperature & humidity transmitter RS485"),
+            QStringLiteral("BX-THC485 - CO2, temperature & humidity sensor"),
+            QStringLiteral("BX-WS485 - Wind speed sensor (anemometer)")};
+}
+
+void DemoBus::setProgramForTests(const QString &path)
+{
+    programOverride() = {true, path};
+}
+
+void DemoBus::clearProgramForTests()
+{
+    programOverride() = {};
+}
+
+bool DemoBus::start(Mode mode, QString *why)
+{
+    stop();
+    const QString program = simulatorProgram();
+    if (program.isEmpty()) {
+        *why = QStringLiteral("the simulator brixel-sim is not installed beside the program");
+        return false;
+    }
+    QStringList arguments{QStringLiteral("--catalogue"), Catalogue::path()};
+    const QStringList names = models();
+    for (int i = 0; i < names.size(); ++i)
+        arguments << QStringLiteral("--device") << names.at(i) + QLatin1Char('@') + QString::number(i + 1);
+    linkPath_.clear();
+    tcpPort_ = 0;
+    if (mode == Tcp) {
+        arguments << QStringLiteral("--tcp");
+    } else {
+        mode = Serial;
+        linkPath_ = QDir::temp().filePath(
+            QStringLiteral("brixel-demo-%1").arg(QCoreApplication::applicationPid()));
+        arguments << QStringLiteral("--link") << linkPath_;
+    }
+    mode_ = mode;
+    serving_ = false;
+    stopping_ = false;
+
+    process_ = new ChildProcess(this);
+    // Diagnostics of the simulator are not the user's business; its failures
+    // come as "ERROR <text>" on standard output.
+    process_->setStandardErrorFile(QProcess::nullDevice());
+    connect(process_, &QProcess::readyReadStandardOutput, this, &DemoBus::readOutput);
+    connect(process_, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this](int exitCode, QProcess::ExitStatus) { onFinished(exitCode); });
+    connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fail(QStringLiteral("the simulator could not be started: ") + process_->errorString());
+    });
+    process_->start(program, arguments);
+    return true;
+}
+
+void DemoBus::readOutput()
+{
+    while (process_ && process_->canReadLine()) {
+        const QString line = QString::fromUtf8(process_->readLine()).trimmed();
+        if (line.startsWith(QLatin1String("TCP "))) {
+            tcpPort_ = line.section(QLatin1Char(':'), -1).toInt();
+        } else if (line == QLatin1String("READY") && !serving_) {
+            serving_ = true;
+            Q_EMIT started();
+        } else if (line.startsWith(QLatin1String("ERROR ")) && !serving_) {
+            fail(line.mid(6));
+        }
+        // Every request frame is echoed as "RX ..."; reading it keeps the pipe flowing.
+    }
+}
+
+void DemoBus::onFinished(int exitCode)
+{
+    if (stopping_ || !process_)
+        return;
+    fail(QStringLiteral("the simulator ended (exit code %1)").arg(exitCode));
+}
+
+void DemoBus::fail(const QString &reason)
+{
+    if (!process_)
+        return;
+    stop();
+    Q_EMIT failed(reason);
+}
+
+void DemoBus::stop()
+{
+    if (!process_)
+        return;
+    stopping_ = true;
+    ChildProcess *process = process_;
+    process_ = nullptr;
+    process->disconnect(this);
+    if (process->state() != QProcess::NotRunning) {
+        process->write("quit\n");
+        process->closeWriteChannel();
+        if (!process->waitForFinished(kQuitBoundMs)) {
+            process->kill();
+            process->waitForFinished(kKillBoundMs);
+        }
+    }
+    process->deleteLater();
+    mode_ = Off;
+    serving_ = false;
+    linkPath_.clear();
+    tcpPort_ = 0;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class ChildProcess;
+
+// The demo bus: the sensor simulator (brixel-sim, installed beside the
+// program, or the one the environment variable BRIXEL_SIMULATOR names) as a child process, with three catalogue models at slave IDs 1, 2
+// and 3 on one simulated serial line, or behind a Modbus TCP server on
+// 127.0.0.1. It ends with the program, also when the program is killed.
+class DemoBus : public QObject
+{
+    Q_OBJECT
+public:
+    enum Mode { Off = 0, Serial = 1, Tcp = 2 };
+    Q_ENUM(Mode)
+
+    explicit DemoBus(QObject *parent = nullptr);
+    ~DemoBus() override;
+
+    // The entry of the port list that stands for the demo line.
+    static QString portName();
+    // The catalogue models served, at slave IDs 1, 2 and 3.
+    static QStringList models();
+
+    // Starts the simulator; started() follows once it serves. False (and the
+    // reason in *why) when it cannot be started at all.
+    bool start(Mode mode, QString *why);
+    // Ends the simulator (bounded); no failed() for this.
+    void stop();
+
+    Mode mode() const { return mode_; }
+    bool isServing() const { return serving_; }
+    // Serial mode: the line's fixed path (a link to the pseudo-terminal, absent while unplugged).
+    QString linkPath() const { return linkPath_; }
+    // TCP mode: the server's port on 127.0.0.1.
+    int tcpPort() const { return tcpPort_; }
+
+    // For tests: the simulator program to start instead of the one beside
+    // the program (an empty path: none is found).
+    static void setProgramForTests(const QString &path);
+    static void clearProgramForTests();
+
+Q_SIGNALS:
+    void started();
+    // The simulator could not start or ended on its own.
+    void failed(QString reason);
+
+private:
+    void readOutput();
+    void onFinished(int exitCode);
+    void fail(const QString &reason);
+
+    ChildProcess *process_ = nullptr;
+    Mode mode_ = Off;
+    bool serving_ = false;
+    bool stopping_ = false;
+    QString linkPath_;
+    int tcpPort_ = 0;
+};

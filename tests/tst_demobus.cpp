@@ -1,0 +1,268 @@
+// The demo bus: the simulator as a child process of the controller, its line
+// in the port list, the model at slave ID 1 selected, live readings; its
+// failures on the console; its end with the program, also when the program
+// is killed.
+#include "appenum.h"
+#include "controllersupport.h"
+#include "datapaths.h"
+#include "demobus.h"
+#include "mainwindow.h"
+#include "registration.h"
+#include "simulatorfixture.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using ControllerSupport::consoleLines;
+using ControllerSupport::PortList;
+
+namespace {
+
+constexpr int kWait = 20000; // generous: the machine may be loaded
+
+bool anyLineContains(const QStringList &lines, const QString &text)
+{
+    for (const QString &line : lines) {
+        if (line.contains(text))
+            return true;
+    }
+    return false;
+}
+
+// The last port list the watcher reported.
+QStringList lastPortList(const QSignalSpy &spy)
+{
+    return spy.isEmpty() ? QStringList() : spy.last().at(0).toStringList();
+}
+
+} // namespace
+
+class TestDemoBus : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void lookupOfShippedFiles_data();
+    void lookupOfShippedFiles();
+    void demoLineInPortList_data();
+    void demoLineInPortList();
+    void demoSerialReadsLiveValues();
+    void demoTcpServer();
+    void simulatorMissingOrFailing_data();
+    void simulatorMissingOrFailing();
+    void simulatorEndsWhenProgramIsKilled();
+};
+
+void TestDemoBus::initTestCase()
+{
+    registerApplicationTypes();
+    QVERIFY(TestSupport::installShippedCatalogue());
+    QVERIFY2(!SimulatorProcess::program().isEmpty(), "brixel-sim not built");
+}
+
+void TestDemoBus::cleanup()
+{
+    DemoBus::clearProgramForTests();
+}
+
+// Beside the program first (a build tree), then ../share/brixel-sensor (an
+// installed prefix); the place beside the program when neither has it.
+void TestDemoBus::lookupOfShippedFiles_data()
+{
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("build tree") << true << false << "bin/dataSensor.json";
+    QTest::newRow("both: beside wins") << true << true << "bin/dataSensor.json";
+    QTest::newRow("installed prefix") << false << true << "share/brixel-sensor/dataSensor.json";
+    QTest::newRow("missing") << false << false << "bin/dataSensor.json";
+}
+
+void TestDemoBus::lookupOfShippedFiles()
+{
+    QFETCH(bool, beside);
+    QFETCH(bool, shared);
+    QFETCH(QString, expected);
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    QDir root(prefix.path());
+    QVERIFY(root.mkpath(QStringLiteral("bin")) && root.mkpath(QStringLiteral("share/brixel-sensor")));
+    auto touch = [&](const QString &relative) {
+        QFile file(root.filePath(relative));
+        return file.open(QIODevice::WriteOnly);
+    };
+    if (beside)
+        QVERIFY(touch(QStringLiteral("bin/dataSensor.json")));
+    if (shared)
+        QVERIFY(touch(QStringLiteral("share/brixel-sensor/dataSensor.json")));
+    QCOMPARE(DataPaths::find(QStringLiteral("dataSensor.json"), root.filePath(QStringLiteral("bin"))),
+             root.filePath(expected));
+}
+
+// The demo line is listed after the real adapters, so it is the first entry
+// (the one the scene preselects) only when there is no real adapter.
+void TestDemoBus::demoLineInPortList_data()
+{
+    QTest::addColumn<QStringList>("adapters");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("no adapter") << QStringList() << QStringList{DemoBus::portName()};
+    QTest::newRow("one adapter") << QStringList{"ttyUSB0"} << QStringList{"ttyUSB0", DemoBus::portName()};
+}
+
+void TestDemoBus::demoLineInPortList()
+{
+    QFETCH(QStringList, adapters);
+    QFETCH(QStringList, expected);
+    PortList ports;
+    ports.set(adapters);
+    DemoBus::setProgramForTests(SimulatorProcess::program());
+    MainWindow window;
+    QSignalSpy lists(&window, SIGNAL(updatePortComPlugin(QVariant, int)));
+    QSignalSpy running(&window, SIGNAL(demoBusRunningChanged(bool)));
+    QCOMPARE(window.startDemoBus(), 0);
+    QVERIFY(running.wait(kWait));
+    QVERIFY(running.last().at(0).toBool());
+    QVERIFY(window.demoBusRunning());
+    QVERIFY(QTest::qWaitFor([&] { return lastPortList(lists) == expected; }, kWait));
+
+    QCOMPARE(window.stopDemoBus(), 0);
+    QVERIFY(!window.demoBusRunning());
+    QVERIFY(QTest::qWaitFor([&] { return lastPortList(lists) == (adapters.isEmpty() ? QStringList{"No Port !"} : adapters); },
+                            kWait));
+}
+
+// With the demo line chosen (as the scene preselects it), Connect and a read
+// bring decoded values from the model at slave ID 1, which the demo selected.
+void TestDemoBus::demoSerialReadsLiveValues()
+{
+    PortList ports;
+    DemoBus::setProgramForTests(SimulatorProcess::program());
+    MainWindow window;
+    window.setNameSensor(QStringLiteral("HT40-RX (SHT35) - Cảm biến nhiệt độ, độ ẩm"));
+    window.setBaudRate(QSerialPort::Baud19200);
+    window.setDeviceAdd(5);
+    window.setTimeOuts(1000);
+    window.setTimerSend(1000);
+    window.setTimerBox(true);
+    window.setConnectType(SensorU::SERIAL);
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
+    QSignalSpy running(&window, SIGNAL(demoBusRunningChanged(bool)));
+    QSignalSpy connected(&window, SIGNAL(checkConnect(bool)));
+    QSignalSpy points(&window, SIGNAL(dataAnalysChart(int, QDateTime, double, QString, int)));
+    QCOMPARE(window.startDemoBus(), 0);
+    QVERIFY(running.wait(kWait));
+
+    // The model at ID 1 and the simulator's framing are selected, and the scene told.
+    QCOMPARE(window.nameSensor(), DemoBus::models().first());
+    QCOMPARE(int(window.deviceAdd()), 1);
+    QCOMPARE(int(window.baudRate()), 9600);
+    bool nameShown = false;
+    for (const QList<QVariant> &args : interface)
+        nameShown |= args.at(0).toInt() == AppEnum::MAIN_APP_NAME_SENSOR && args.at(1) == DemoBus::models().first();
+    QVERIFY(nameShown);
+    QVERIFY(anyLineContains(consoleLines(console), QStringLiteral("Demo bus (simulated) on port")));
+
+    window.setPortname(DemoBus::portName());
+    QCOMPARE(window.buttonConnectClick(true), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !connected.isEmpty(); }, kWait));
+    QVERIFY(connected.last().at(0).toBool());
+    QCOMPARE(window.buttonReadInfoClick(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return points.count() >= 2; }, kWait));
+
+    // Stopping the demo while connected to it disconnects first, without a
+    // lost-line message.
+    QCOMPARE(window.stopDemoBus(), 0);
+    QVERIFY(!connected.last().at(0).toBool());
+    QVERIFY(!anyLineContains(consoleLines(console), QStringLiteral("USB unplugin")));
+}
+
+// As a TCP server: the connection type, address and port are set to it.
+void TestDemoBus::demoTcpServer()
+{
+    PortList ports;
+    DemoBus::setProgramForTests(SimulatorProcess::program());
+    MainWindow window;
+    window.setTimeOuts(1000);
+    window.setConnectType(SensorU::SERIAL);
+    QSignalSpy running(&window, SIGNAL(demoBusRunningChanged(bool)));
+    QSignalSpy connected(&window, SIGNAL(checkConnect(bool)));
+    QSignalSpy points(&window, SIGNAL(dataAnalysChart(int, QDateTime, double, QString, int)));
+    QCOMPARE(window.startDemoBus(true), 0);
+    QVERIFY(running.wait(kWait));
+    QCOMPARE(int(window.connectType()), int(SensorU::TCP));
+    QCOMPARE(window.ipAddress(), QStringLiteral("127.0.0.1"));
+    QVERIFY(window.portSever().toInt() > 0);
+
+    QCOMPARE(window.buttonConnectClick(true), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !connected.isEmpty(); }, kWait));
+    QVERIFY(connected.last().at(0).toBool());
+    QCOMPARE(window.buttonReadInfoClick(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return points.count() >= 1; }, kWait));
+    QCOMPARE(window.stopDemoBus(), 0);
+    QVERIFY(!connected.last().at(0).toBool());
+}
+
+// No simulator, or one that ends at once: the console says why, no demo
+// line appears, and the program goes on as before.
+void TestDemoBus::simulatorMissingOrFailing_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not installed") << QString() << -1 << "is not installed beside the program";
+    QTest::newRow("ends at once") << QStringLiteral("/bin/false") << 0 << "the simulator ended (exit code 1)";
+    QTest::newRow("cannot run") << QStringLiteral("/nonexistent/brixel-sim") << 0 << "could not be started";
+}
+
+void TestDemoBus::simulatorMissingOrFailing()
+{
+    QFETCH(QString, program);
+    QFETCH(int, result);
+    QFETCH(QString, reason);
+    PortList ports;
+    ports.set({QStringLiteral("ttyUSB0")});
+    DemoBus::setProgramForTests(program);
+    MainWindow window;
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QSignalSpy lists(&window, SIGNAL(updatePortComPlugin(QVariant, int)));
+    QCOMPARE(window.startDemoBus(), result);
+    QVERIFY(QTest::qWaitFor([&] { return anyLineContains(consoleLines(console), reason); }, kWait));
+    QVERIFY(anyLineContains(consoleLines(console), QStringLiteral("[ERROR]-Demo bus (simulated)")));
+    QVERIFY(!window.demoBusRunning());
+    const int polls = ports.polls();
+    QVERIFY(QTest::qWaitFor([&] { return ports.polls() >= polls + 2; }, kWait));
+    QVERIFY(!lastPortList(lists).contains(DemoBus::portName()));
+}
+
+// The real program with --demo is killed outright: the simulator ends too
+// (its line's link is removed as it exits).
+void TestDemoBus::simulatorEndsWhenProgramIsKilled()
+{
+    const QString program = QStringLiteral(BRIXEL_BINARY_DIR "/brixel-sensor");
+    QVERIFY(QFileInfo(program).isExecutable());
+    QProcess app;
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    app.setProcessEnvironment(environment);
+    app.start(program, {QStringLiteral("--demo"), QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    QVERIFY(app.waitForStarted(kWait));
+    const QString link = QDir::temp().filePath(QStringLiteral("brixel-demo-%1").arg(app.processId()));
+    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(link).isSymLink(); }, kWait), qPrintable(link));
+    app.kill();
+    QVERIFY(app.waitForFinished(kWait));
+    QVERIFY2(QTest::qWaitFor([&] { return !QFileInfo(link).isSymLink(); }, kWait),
+             "the simulator outlived the killed program");
+}
+
+QTEST_MAIN(TestDemoBus)
+#include "tst_demobus.moc"

@@ -1,0 +1,240 @@
+// Back on the bus by itself: the simulator's line is pulled ("unplug") and
+// comes back ("plug") behind the same path; the controller reconnects with
+// the same settings and the reading of every screen resumes. The test plays
+// the scene's part: every connect starts a cyclic read-info pass.
+#include "controllersupport.h"
+#include "mainwindow.h"
+#include "registration.h"
+#include "simulatorfixture.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using ControllerSupport::consoleLines;
+using ControllerSupport::PortList;
+
+namespace {
+
+const QString kModel = QStringLiteral("BX-TH485 - Temperature & humidity transmitter RS485");
+constexpr int kWait = 20000; // generous: the machine may be loaded
+
+int linesContaining(const QStringList &lines, const QString &text)
+{
+    int n = 0;
+    for (const QString &line : lines)
+        n += line.contains(text) ? 1 : 0;
+    return n;
+}
+
+class Rig
+{
+public:
+    bool startSimulator(const QString &slaveIds)
+    {
+        return sim.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@" + slaveIds,
+                          "--link", dir.filePath(QStringLiteral("ttyBRIXEL"))});
+    }
+
+    bool start()
+    {
+        if (!dir.isValid() || !startSimulator(QStringLiteral("1,2")))
+            return false;
+        window = std::make_unique<MainWindow>();
+        window->setNameSensor(kModel);
+        window->setPortname(sim.devicePath());
+        window->setBaudRate(QSerialPort::Baud9600);
+        window->setDataBits(QSerialPort::Data8);
+        window->setParity(QSerialPort::NoParity);
+        window->setStopBits(QSerialPort::OneStop);
+        window->setTimeOuts(1000);
+        window->setTimerSend(500);
+        window->setTimerBox(true);
+        window->setDeviceAdd(1);
+        window->setConnectType(SensorU::SERIAL);
+        MainWindow *w = window.get();
+        console = std::make_unique<QSignalSpy>(w, SIGNAL(debugConsole(QString, int)));
+        connected = std::make_unique<QSignalSpy>(w, SIGNAL(checkConnect(bool)));
+        points = std::make_unique<QSignalSpy>(w, SIGNAL(dataAnalysChart(int, QDateTime, double, QString, int)));
+        screens = std::make_unique<QSignalSpy>(w, SIGNAL(addScreenDataAnalsys(QString, int, int)));
+        // The scene starts reading on every connect, and stops polling ports.
+        QObject::connect(w, &MainWindow::checkConnect, w, [w](bool up) {
+            if (up) {
+                w->stopScanPort();
+                w->buttonReadInfoClick();
+            } else {
+                w->startScanPort();
+            }
+        });
+        return true;
+    }
+
+    bool connectAndRead()
+    {
+        if (window->buttonConnectClick(true) != 0)
+            return false;
+        return QTest::qWaitFor([&] { return ups() == 1; }, kWait) && pointsAfter(0, 0);
+    }
+
+    int ups() const
+    {
+        int n = 0;
+        for (const QList<QVariant> &args : *connected)
+            n += args.at(0).toBool() ? 1 : 0;
+        return n;
+    }
+
+    int downs() const { return connected->count() - ups(); }
+
+    // Waits for a chart point of the screen after the first `from` points.
+    bool pointsAfter(int from, int screen)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (int i = from; i < points->count(); ++i) {
+                    if (points->at(i).at(4).toInt() == screen)
+                        return true;
+                }
+                return false;
+            },
+            kWait);
+    }
+
+    // Several ticks of the port watcher: long enough for a reconnect that
+    // should not happen.
+    bool waitPolls(int n)
+    {
+        const int from = ports.polls();
+        return QTest::qWaitFor([&] { return ports.polls() >= from + n; }, kWait);
+    }
+
+    PortList ports; // no real adapters: the link's presence decides
+    QTemporaryDir dir;
+    SimulatorProcess sim;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<QSignalSpy> console, connected, points, screens;
+};
+
+} // namespace
+
+class TestReconnect : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void reconnectsAndResumesEveryScreen();
+    void noReconnect_data();
+    void noReconnect();
+    void portThatStaysAwayIsGivenUp();
+    void anotherDeviceOnTheReturningPort();
+};
+
+void TestReconnect::initTestCase()
+{
+    registerApplicationTypes();
+    QVERIFY2(!SimulatorProcess::program().isEmpty(), "brixel-sim not built");
+    QVERIFY(TestSupport::installShippedCatalogue());
+}
+
+void TestReconnect::cleanup()
+{
+    MainWindow::setReconnectWindowForTests(10 * 60 * 1000);
+}
+
+// One line for the loss, one for the return; the main screen and a device
+// screen read again after the return.
+void TestReconnect::reconnectsAndResumesEveryScreen()
+{
+    Rig rig;
+    QVERIFY2(rig.start(), qPrintable(rig.sim.errorString()));
+    QVERIFY(rig.window->autoReconnect());
+    QVERIFY(rig.connectAndRead());
+    QCOMPARE(rig.window->buttonAddDeviceModbusClick(2, QStringLiteral("Second")), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !rig.screens->isEmpty(); }, kWait));
+    const int deviceScreen = rig.screens->first().at(1).toInt();
+    rig.window->buttonReadInfoClick(); // the scene resumes the pending cyclic read
+    QVERIFY(rig.pointsAfter(0, deviceScreen));
+
+    QVERIFY(rig.sim.command(QStringLiteral("unplug")));
+    QVERIFY(QTest::qWaitFor([&] { return rig.downs() == 1; }, kWait));
+    QVERIFY(rig.sim.command(QStringLiteral("plug")));
+    QVERIFY(QTest::qWaitFor([&] { return rig.ups() == 2; }, kWait));
+    const int from = rig.points->count();
+    QVERIFY(rig.pointsAfter(from, 0));
+    QVERIFY(rig.pointsAfter(from, deviceScreen));
+
+    const QStringList lines = consoleLines(*rig.console);
+    QCOMPARE(linesContaining(lines, QStringLiteral("USB unplugin")), 1);
+    QCOMPARE(linesContaining(lines, QStringLiteral("Reconnected to ") + rig.sim.devicePath()), 1);
+    QCOMPARE(rig.downs(), 1);
+}
+
+// The check box off, or the user's own Disconnect: a returning port is left alone.
+void TestReconnect::noReconnect_data()
+{
+    QTest::addColumn<bool>("autoReconnect");
+    QTest::addColumn<bool>("userDisconnects");
+    QTest::newRow("reconnect switched off") << false << false;
+    QTest::newRow("user's own disconnect") << true << true;
+}
+
+void TestReconnect::noReconnect()
+{
+    QFETCH(bool, autoReconnect);
+    QFETCH(bool, userDisconnects);
+    Rig rig;
+    QVERIFY2(rig.start(), qPrintable(rig.sim.errorString()));
+    rig.window->setAutoReconnect(autoReconnect);
+    QVERIFY(rig.connectAndRead());
+    if (userDisconnects) {
+        QCOMPARE(rig.window->buttonConnectClick(false), 0);
+        QVERIFY(QTest::qWaitFor([&] { return rig.downs() == 1; }, kWait));
+    }
+    QVERIFY(rig.sim.command(QStringLiteral("unplug")));
+    QVERIFY(QTest::qWaitFor([&] { return rig.downs() == 1; }, kWait));
+    QVERIFY(rig.sim.command(QStringLiteral("plug")));
+    QVERIFY(rig.waitPolls(3));
+    QCOMPARE(rig.ups(), 1);
+    QCOMPARE(linesContaining(consoleLines(*rig.console), QStringLiteral("Reconnected")), 0);
+}
+
+// Past the waiting time one warning says so; a later return is left alone.
+void TestReconnect::portThatStaysAwayIsGivenUp()
+{
+    MainWindow::setReconnectWindowForTests(1500);
+    Rig rig;
+    QVERIFY2(rig.start(), qPrintable(rig.sim.errorString()));
+    QVERIFY(rig.connectAndRead());
+    QVERIFY(rig.sim.command(QStringLiteral("unplug")));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return linesContaining(consoleLines(*rig.console), QStringLiteral("did not come back")) == 1; }, kWait));
+    QVERIFY(rig.sim.command(QStringLiteral("plug")));
+    QVERIFY(rig.waitPolls(3));
+    QCOMPARE(rig.ups(), 1);
+    QCOMPARE(linesContaining(consoleLines(*rig.console), QStringLiteral("did not come back")), 1);
+}
+
+// The port comes back with a device at another slave ID: the reconnect
+// happens once, the reads time out as usual, and no further reconnects follow.
+void TestReconnect::anotherDeviceOnTheReturningPort()
+{
+    Rig rig;
+    QVERIFY2(rig.start(), qPrintable(rig.sim.errorString()));
+    QVERIFY(rig.connectAndRead());
+    rig.sim.stop(); // the line and its link go away with the simulator
+    QVERIFY(QTest::qWaitFor([&] { return rig.downs() == 1; }, kWait));
+    QVERIFY2(rig.startSimulator(QStringLiteral("7")), qPrintable(rig.sim.errorString()));
+    QVERIFY(QTest::qWaitFor([&] { return rig.ups() == 2; }, kWait));
+    // Requests time out meanwhile (1 s each): the link stays as it is.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return linesContaining(consoleLines(*rig.console), QStringLiteral("Request timeout")) >= 2; }, kWait));
+    QCOMPARE(rig.ups(), 2);
+    QCOMPARE(rig.downs(), 1);
+    QCOMPARE(linesContaining(consoleLines(*rig.console), QStringLiteral("Reconnected to ")), 1);
+}
+
+QTEST_MAIN(TestReconnect)
+#include "tst_reconnect.moc"
