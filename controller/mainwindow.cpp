@@ -107,7 +107,7 @@ MainWindow::MainWindow(QObject *parent)
     d_.startAddr = 0;
     d_.loginFactory = false;
     d_.checkBoxMoreDevice = true;
-    connect(&scanPort_, &ScanPort::updatePortComPlugin, this, &MainWindow::updatePortComPlugin);
+    connect(&scanPort_, &ScanPort::updatePortComPlugin, this, &MainWindow::onPortList);
     connect(&scanPort_, &ScanPort::polled, this, &MainWindow::onPortsPolled);
     connect(&demoBus_, &DemoBus::started, this, &MainWindow::onDemoStarted);
     connect(&demoBus_, &DemoBus::failed, this, &MainWindow::onDemoFailed);
@@ -799,6 +799,18 @@ void MainWindow::onLinkLost()
     scanPort_.resumePolling();
 }
 
+// A demo bus started while nothing was connected becomes the chosen port when
+// its line heads the list, that is when no adapter is plugged in.
+void MainWindow::onPortList(QVariant listCom, int error)
+{
+    if (preselectDemo_ && error == 0 && listCom.toStringList().contains(DemoBus::portName())) {
+        preselectDemo_ = false;
+        if (listCom.toStringList().constFirst() == DemoBus::portName() && !linkUp())
+            setPortname(DemoBus::portName());
+    }
+    Q_EMIT updatePortComPlugin(listCom, error);
+}
+
 void MainWindow::onPortsPolled(const QStringList &names)
 {
     if (!watching_)
@@ -936,6 +948,7 @@ void MainWindow::onDemoStarted()
             applyForDemo(AppEnum::CONNECT_OPTION_WINDOW_DATABIT, int(QSerialPort::Data8));
             applyForDemo(AppEnum::CONNECT_OPTION_WINDOW_PARITY, int(QSerialPort::NoParity));
             applyForDemo(AppEnum::CONNECT_OPTION_WINDOW_STOPBIT, int(QSerialPort::OneStop));
+            preselectDemo_ = true;
             // The list with the demo line now rather than at the next tick.
             QMetaObject::invokeMethod(&scanPort_, "getPorts", Qt::QueuedConnection);
         }

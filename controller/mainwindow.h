@@ -204,6 +204,7 @@ private:
     MainWD_t record() const;
     void onSensorConnect(bool up);
     void onLinkLost();
+    void onPortList(QVariant listCom, int error);
     void onPortsPolled(const QStringList &names);
     void stopWatching();
     void onDemoStarted();
@@ -235,6 +236,7 @@ private:
     ScanPort scanPort_;
     DemoBus demoBus_;
     bool demoBusShown_ = false; // the last demoBusRunningChanged
+    bool preselectDemo_ = false; // choose the demo line when it first heads the list
 
     // Automatic reconnect after a vanished serial line.
     bool autoReconnect_ = true;

@@ -113,18 +113,22 @@ void TestDemoBus::demoLineInPortList_data()
 {
     QTest::addColumn<QStringList>("adapters");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("no adapter") << QStringList() << QStringList{DemoBus::portName()};
-    QTest::newRow("one adapter") << QStringList{"ttyUSB0"} << QStringList{"ttyUSB0", DemoBus::portName()};
+    QTest::addColumn<QString>("chosen"); // the controller's port once the demo line is listed
+    QTest::newRow("no adapter") << QStringList() << QStringList{DemoBus::portName()} << DemoBus::portName();
+    QTest::newRow("one adapter") << QStringList{"ttyUSB0"} << QStringList{"ttyUSB0", DemoBus::portName()}
+                                 << QStringLiteral("/dev/ttyUSB0");
 }
 
 void TestDemoBus::demoLineInPortList()
 {
     QFETCH(QStringList, adapters);
     QFETCH(QStringList, expected);
+    QFETCH(QString, chosen);
     PortList ports;
     ports.set(adapters);
     DemoBus::setProgramForTests(SimulatorProcess::program());
     MainWindow window;
+    window.setPortname(adapters.value(0, QStringLiteral("ttyUSB0")));
     QSignalSpy lists(&window, SIGNAL(updatePortComPlugin(QVariant, int)));
     QSignalSpy running(&window, SIGNAL(demoBusRunningChanged(bool)));
     QCOMPARE(window.startDemoBus(), 0);
@@ -132,6 +136,7 @@ void TestDemoBus::demoLineInPortList()
     QVERIFY(running.last().at(0).toBool());
     QVERIFY(window.demoBusRunning());
     QVERIFY(QTest::qWaitFor([&] { return lastPortList(lists) == expected; }, kWait));
+    QCOMPARE(window.portname(), chosen);
 
     QCOMPARE(window.stopDemoBus(), 0);
     QVERIFY(!window.demoBusRunning());

@@ -253,8 +253,8 @@ void TestSceneConnect::connectThroughScene(bool cyclic)
     QTRY_VERIFY_WITH_TIMEOUT(status.values.contains(QStringLiteral("<i>Device is connected</i>")), 10000);
 }
 
-// Both port combos take each new list; the chosen port stays while it is
-// listed, the first entry is taken when it vanishes, and a failed
+// Both port combos take each new list; the chosen port stays chosen and
+// shown while it is listed, wherever it moves; the first entry is taken when it vanishes, and a failed
 // enumeration leaves no port.
 void TestSceneConnect::portListFollowsTheWatcher()
 {
@@ -275,6 +275,13 @@ void TestSceneConnect::portListFollowsTheWatcher()
     ports_.set({"ttyC", "ttyB"});
     QTRY_COMPARE_WITH_TIMEOUT(combo->property("count").toInt(), 2, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(windowCombo->property("currentText").toString(), QStringLiteral("ttyB"), 10000);
+    QCOMPARE(mainWD->property("portname").toString(), QStringLiteral("/dev/ttyB"));
+
+    // A port listed before the chosen one moves it: both combos still show it.
+    ports_.set({"ttyZ", "ttyC", "ttyB"});
+    QTRY_COMPARE_WITH_TIMEOUT(combo->property("count").toInt(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->property("currentText").toString(), QStringLiteral("ttyB"), 10000);
+    QCOMPARE(windowCombo->property("currentText").toString(), QStringLiteral("ttyB"));
     QCOMPARE(mainWD->property("portname").toString(), QStringLiteral("/dev/ttyB"));
 
     ports_.set({"ttyD", "ttyE", "ttyF"});

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of the main window (dark and light theme) from
 # the real program under Xvfb: builds brixel-scene-shot and writes
-# docs/img/main-window-dark.png, -light.png and -search.png.
+# docs/img/main-window-dark.png, -light.png, -search.png, -demo-table.png and
+# -demo-chart.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

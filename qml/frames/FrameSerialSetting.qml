@@ -20,6 +20,7 @@ GroupBoxStyle {
     readonly property bool hideTimerSend: timerCheckbox.checked
     property bool moreDevicesLocked: false
     property var portList: []
+    property bool portsChanging: false   // a new port list is being taken
     readonly property bool connected: !stateConnect
     readonly property var baudRates: [1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200]
 
@@ -41,6 +42,13 @@ GroupBoxStyle {
     function selectPortIndex(index) {
         if (index >= 0 && index < portList.length)
             portCOMWD.combobox1.currentIndex = index
+    }
+    function showChosenPort() {
+        var current = portList.indexOf(mainWD.portname.replace(/^\/dev\//, ""))
+        if (current >= 0) {
+            portCOMWD.combobox1.currentIndex = current
+            connectOptionsWindow.mirrorPortIndex(current)
+        }
     }
     function setSlaveId(id) { deviceAdd.spinBox1.value = id }
     function setScanRate(ms) { timerSendDataWD.value = ms }
@@ -93,6 +101,8 @@ GroupBoxStyle {
             typeDisplay: 0
             combobox1.model: serialSettingWD.portList
             onChangeCurrentIndex: {
+                if (serialSettingWD.portsChanging)
+                    return
                 var index = combobox1.currentIndex
                 if (index >= 0 && index < serialSettingWD.portList.length)
                     mainWD.portname = serialSettingWD.portList[index]
@@ -110,6 +120,8 @@ GroupBoxStyle {
             combobox1.model: serialSettingWD.baudRates
             combobox1.currentIndex: 3
             onChangeCurrentIndex: {
+                if (serialSettingWD.portsChanging)
+                    return
                 var index = combobox1.currentIndex
                 if (index < 0)
                     return
@@ -310,12 +322,18 @@ GroupBoxStyle {
             var ports = []
             for (var i = 0; i < listCom.length; ++i)
                 ports.push(String(listCom[i]))
+            // A new list resets the combo box to its first entry: that is no
+            // choice of the user's, so it does not reach the controller.
+            serialSettingWD.portsChanging = true
             serialSettingWD.portList = ports
+            serialSettingWD.portsChanging = false
             connectOptionsWindow.setPortList(ports)
             if (error === 0 && ports.length > 0 && !mainWD.checkPortExist(ports)) {
                 portCOMWD.combobox1.currentIndex = 0
                 mainWD.portname = ports[0]
                 connectOptionsWindow.mirrorPortIndex(0)
+            } else if (error === 0 && ports.length > 0) {
+                serialSettingWD.showChosenPort() // still listed, maybe elsewhere
             } else if (error !== 0 && mainWD.portname !== "") {
                 mainWD.portname = ""
             }

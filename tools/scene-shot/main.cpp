@@ -1,7 +1,9 @@
 // brixel-scene-shot: starts the program's real scene and saves pictures of
 // the main window, first in the dark theme (the start-up theme), then in the
 // light one, then with a search typed into the sensor field, as
-// <dir>/main-window-dark.png, -light.png and -search.png.
+// <dir>/main-window-dark.png, -light.png and -search.png; then, connected to
+// the demo bus, with its readings as a table (-demo-table.png) and as a chart
+// (-demo-chart.png).
 // The light theme is reached as a loaded configuration reaches it: through
 // the controller's interface update. Used by tools/make_screenshots.sh.
 #include "appenum.h"
@@ -62,8 +64,27 @@ int main(int argc, char *argv[])
                 // A search as typed into the field.
                 if (QObject *field = root->findChild<QObject *>(QStringLiteral("listSensor")))
                     field->setProperty("text", QStringLiteral("485"));
-                grabNextFrame(window, dir + QStringLiteral("/main-window-search.png"),
-                              [] { QCoreApplication::exit(0); });
+                grabNextFrame(window, dir + QStringLiteral("/main-window-search.png"), [=] {
+                    // Connected to the demo bus: the table after a few passes, then the chart.
+                    if (QObject *field = root->findChild<QObject *>(QStringLiteral("listSensor")))
+                        field->setProperty("text", QString());
+                    emit controller->updateInterfaceMainApp(AppEnum::MAIN_APP_THEME, int(TableData::THEME_DARK));
+                    controller->startDemoBus(false);
+                    QTimer::singleShot(3000, window, [=] {
+                        if (QObject *connect = root->findChild<QObject *>(QStringLiteral("buttonConnect")))
+                            QMetaObject::invokeMethod(connect, "clicked");
+                        QTimer::singleShot(8000, window, [=] {
+                            grabNextFrame(window, dir + QStringLiteral("/main-window-demo-table.png"), [=] {
+                                if (QObject *toggle = root->findChild<QObject *>(QStringLiteral("buttonChooseView")))
+                                    QMetaObject::invokeMethod(toggle, "clicked");
+                                QTimer::singleShot(6000, window, [=] {
+                                    grabNextFrame(window, dir + QStringLiteral("/main-window-demo-chart.png"),
+                                                  [] { QCoreApplication::exit(0); });
+                                });
+                            });
+                        });
+                    });
+                });
             });
         });
     });
