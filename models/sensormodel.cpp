@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -86,4 +87,14 @@ QVariant SensorModel::getImage(int row) const
 QVariant SensorModel::getLink(int row) const
 {
     return entryOrDefault(row).link;
+}
+
+QString SensorModel::shownImage(const QString &image) const
+{
+    QString resource = image;
+    if (resource.startsWith(QLatin1String("qrc:/")))
+        resource.remove(0, 3);
+    if (!resource.startsWith(QLatin1String(":/")) || !QFile::exists(resource))
+        return QString();
+    return image;
 }

@@ -24,6 +24,10 @@ public slots:
     QVariant getName(int row) const;
     QVariant getImage(int row) const;
     QVariant getLink(int row) const;
+    // The picture to show for a catalogue image: the image itself when it is
+    // one of the program's pictures (qrc:/ or :/) that exists, otherwise
+    // empty, so a missing or outside picture shows nothing and raises no error.
+    QString shownImage(const QString &image) const;
 
 private:
     struct Entry {

@@ -697,7 +697,7 @@ ApplicationWindow {
                                 width: 26
                                 height: 26
                                 fillMode: Image.PreserveAspectFit
-                                source: model.image
+                                source: modelSensor.shownImage(model.image)
                             }
                             Text {
                                 id: sensorName

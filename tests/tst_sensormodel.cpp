@@ -55,6 +55,8 @@ private slots:
     void lookupsOutsideTheListGiveTheDefaultSensor();
     void missingCatalogueGivesTheErrorRow();
     void passesTheModelTester();
+    void onlyExistingPicturesAreShown_data();
+    void onlyExistingPicturesAreShown();
 };
 
 void TestSensorModel::rowsFollowTheCatalogue_data()
@@ -154,6 +156,28 @@ void TestSensorModel::passesTheModelTester()
     SensorModel model;
     QVERIFY(model.rowCount() > 0);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+// A picture the resources do not hold, or one from outside the program,
+// shows nothing instead of a failed load.
+void TestSensorModel::onlyExistingPicturesAreShown_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("program picture") << "qrc:/img/bx-th485.png" << "qrc:/img/bx-th485.png";
+    QTest::newRow("resource path") << ":/img/bx-th485.png" << ":/img/bx-th485.png";
+    QTest::newRow("missing picture") << "qrc:/img/no-such-sensor.png" << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("from the network") << "http://example.invalid/x.png" << QString();
+    QTest::newRow("file outside the program") << "file:///etc/hostname" << QString();
+}
+
+void TestSensorModel::onlyExistingPicturesAreShown()
+{
+    QFETCH(QString, image);
+    QFETCH(QString, shown);
+    SensorModel model;
+    QCOMPARE(model.shownImage(image), shown);
 }
 
 QTEST_GUILESS_MAIN(TestSensorModel)

@@ -29,7 +29,7 @@ GroupBoxStyle {
         objectName: "sensorImage"
         anchors.fill: parent
         anchors.margins: 5
-        source: sourceImageCurrent
+        source: modelSensor.shownImage(sourceImageCurrent)
         fillMode: Image.PreserveAspectFit
         asynchronous: true
     }
