@@ -17,9 +17,11 @@ ModbusU::ModbusU(const QJsonObject &entry, const QString &name, QObject *parent)
     setupSensor(entry, name);
 }
 
+// No nested wait for the running job here: the sensor may go with the scene,
+// whose half-destroyed windows such a loop would serve. The worker's thread
+// ends its job itself when told to quit (a bounded wait, no events served).
 ModbusU::~ModbusU()
 {
-    stopWork();
     releaseWorker();
 }
 
