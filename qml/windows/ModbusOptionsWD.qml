@@ -22,9 +22,12 @@ Window {
 
     property bool readModbusState: true    // "Read" idle
     property bool writeModbusState: true   // "Write" idle
+    // The function code's row in funcCodeList, followed by the combo box.
+    property int funcIndex: 0
+    // The largest value count the start address leaves room for.
+    property int countCap: 100
     // Coils and holding registers can be written; the others only read.
-    readonly property bool writable: funcCode.combobox1.currentIndex === 0
-                                     || funcCode.combobox1.currentIndex === 3
+    readonly property bool writable: funcIndex === 0 || funcIndex === 3
 
     readonly property var funcCodeList: [
         { text: "Coils", value: FC.Coils },
@@ -33,8 +36,15 @@ Window {
         { text: "HoldingRegisters", value: FC.HoldingRegisters }
     ]
 
-    function pressRead() { buttonReadModbus.clicked() }
-    function pressWrite() { buttonWriteModbus.clicked() }
+    // The window's controls are made on its first showing, or when a
+    // function needs them before; they then stay. Returns them.
+    function loadContent() {
+        contentLoader.active = true
+        return contentLoader.item
+    }
+
+    function pressRead() { loadContent().pressRead() }
+    function pressWrite() { loadContent().pressWrite() }
 
     // Every change of the start address text: 0..9998 is taken, anything
     // else is refused with a console warning and the old address stays.
@@ -44,7 +54,7 @@ Window {
             mainWD.debugConsole(logWarning("Error Start Address") + "\n", 0)
             return
         }
-        numberValues.spinBox1.to = Math.min(100, 9999 - address)
+        countCap = Math.min(100, 9999 - address)
         mainWD.startAddr = address
         tableModbus.setAddress(address)
     }
@@ -56,10 +66,11 @@ Window {
         tableModbus.setValueReg(1)
         tableModbus.setAddress(0)
         mainWD.dataModbus = tableModbus.getData()
-        var w = 2 * 10 + optionsFrame.width + 10 + 250
-        minimumWidth = w
-        maximumWidth = w
-        width = w
+    }
+
+    onVisibleChanged: {
+        if (visible)
+            loadContent()
     }
 
     TableModbus {
@@ -67,144 +78,167 @@ Window {
         objectName: "tableModbus"
     }
 
-    GroupBoxStyle {
-        id: optionsFrame
-        objectName: "optionsFrame"
-        boxName: "Modbus Options"
-        x: 10
-        y: 10
-        width: optionsColumn.width + 20
-        height: optionsColumn.height + 30 + topPadding
+    Loader {
+        id: contentLoader
+        objectName: "contentLoader"
+        anchors.fill: parent
+        active: false
 
-        Column {
-            id: optionsColumn
-            objectName: "optionsColumn"
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 10
+        sourceComponent: Item {
+            id: content
+            objectName: "content"
 
-            ComboboxStyle {
-                id: funcCode
-                objectName: "funcCode"
-                textObj.text: "Funtion Code:          "
-                combobox1.width: 170
-                typeDisplay: 1
-                combobox1.textRole: "text"
-                combobox1.model: modbusWD.funcCodeList
-                combobox1.currentIndex: 0
-                onChangeCurrentIndex: {
-                    var index = combobox1.currentIndex
-                    if (index < 0)
+            function pressRead() { buttonReadModbus.clicked() }
+            function pressWrite() { buttonWriteModbus.clicked() }
+
+            Component.onCompleted: {
+                var w = 2 * 10 + optionsFrame.width + 10 + 250
+                modbusWD.minimumWidth = w
+                modbusWD.maximumWidth = w
+                modbusWD.width = w
+            }
+
+        GroupBoxStyle {
+            id: optionsFrame
+            objectName: "optionsFrame"
+            boxName: "Modbus Options"
+            x: 10
+            y: 10
+            width: optionsColumn.width + 20
+            height: optionsColumn.height + 30 + topPadding
+
+            Column {
+                id: optionsColumn
+                objectName: "optionsColumn"
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 10
+
+                ComboboxStyle {
+                    id: funcCode
+                    objectName: "funcCode"
+                    textObj.text: "Funtion Code:          "
+                    combobox1.width: 170
+                    typeDisplay: 1
+                    combobox1.textRole: "text"
+                    combobox1.model: modbusWD.funcCodeList
+                    combobox1.currentIndex: modbusWD.funcIndex
+                    onChangeCurrentIndex: {
+                        var index = combobox1.currentIndex
+                        if (index < 0)
+                            return
+                        modbusWD.funcIndex = index
+                        mainWD.funCode = modbusWD.funcCodeList[index].value
+                        tableModbus.setHeader(index)
+                        mainWD.resetDataModbus()
+                    }
+                }
+                TextInputSyle {
+                    id: startAddress
+                    objectName: "startAddress"
+                    textObj.text: "Start Adrress:          "
+                    inputWidth: 170
+                }
+                SpinBoxStyle {
+                    id: numberValues
+                    objectName: "numberValues"
+                    textObj.text: "Number of Values: "
+                    spinBox1.width: 170
+                    spinBox1.from: 1
+                    spinBox1.to: modbusWD.countCap
+                    spinBox1.value: 1
+                }
+            }
+        }
+
+        Connections {
+            target: startAddress.textInput1
+            function onTextChanged() { modbusWD.applyStartAddress(startAddress.textInput1.text) }
+        }
+        Connections {
+            target: numberValues.spinBox1
+            function onValueChanged() {
+                var value = numberValues.spinBox1.value
+                mainWD.valueReg = value
+                tableModbus.setValueReg(value)
+            }
+        }
+
+        Row {
+            id: buttonRow
+            objectName: "buttonRow"
+            anchors.horizontalCenter: optionsFrame.horizontalCenter
+            y: optionsFrame.y + optionsFrame.height + 30
+            spacing: 20
+
+            ButtonStyle {
+                id: buttonReadModbus
+                objectName: "buttonReadModbus"
+                width: optionsFrame.width / 3 - 20
+                height: heightTextBox
+                text: modbusWD.readModbusState ? "Read" : "Reading ..."
+                Accessible.name: text
+                busy: !modbusWD.readModbusState
+                onClicked: {
+                    if (mainWD.getGroupSensor() !== SENSOR.MODBUS_GROUP)
                         return
-                    mainWD.funCode = modbusWD.funcCodeList[index].value
-                    tableModbus.setHeader(index)
-                    mainWD.resetDataModbus()
+                    if (!modbusWD.readModbusState) {
+                        mainWD.doneWorks()
+                        return
+                    }
+                    dataAnalysWD.hideViewBK = 1
+                    if (dataAnalysWD.hideView !== 3)
+                        dataAnalysWD.hideView = 1
+                    mainWD.buttonReadClick()
                 }
             }
-            TextInputSyle {
-                id: startAddress
-                objectName: "startAddress"
-                textObj.text: "Start Adrress:          "
-                inputWidth: 170
-            }
-            SpinBoxStyle {
-                id: numberValues
-                objectName: "numberValues"
-                textObj.text: "Number of Values: "
-                spinBox1.width: 170
-                spinBox1.from: 1
-                spinBox1.to: 100
-                spinBox1.value: 1
-            }
-        }
-    }
-
-    Connections {
-        target: startAddress.textInput1
-        function onTextChanged() { modbusWD.applyStartAddress(startAddress.textInput1.text) }
-    }
-    Connections {
-        target: numberValues.spinBox1
-        function onValueChanged() {
-            var value = numberValues.spinBox1.value
-            mainWD.valueReg = value
-            tableModbus.setValueReg(value)
-        }
-    }
-
-    Row {
-        id: buttonRow
-        objectName: "buttonRow"
-        anchors.horizontalCenter: optionsFrame.horizontalCenter
-        y: optionsFrame.y + optionsFrame.height + 30
-        spacing: 20
-
-        ButtonStyle {
-            id: buttonReadModbus
-            objectName: "buttonReadModbus"
-            width: optionsFrame.width / 3 - 20
-            height: heightTextBox
-            text: modbusWD.readModbusState ? "Read" : "Reading ..."
-            Accessible.name: text
-            busy: !modbusWD.readModbusState
-            onClicked: {
-                if (mainWD.getGroupSensor() !== SENSOR.MODBUS_GROUP)
-                    return
-                if (!modbusWD.readModbusState) {
-                    mainWD.doneWorks()
-                    return
+            ButtonStyle {
+                id: buttonWriteModbus
+                objectName: "buttonWriteModbus"
+                width: optionsFrame.width / 3 - 20
+                height: heightTextBox
+                enabled: modbusWD.writable
+                text: modbusWD.writeModbusState ? "Write" : "Writting ..."
+                Accessible.name: text
+                busy: !modbusWD.writeModbusState
+                onClicked: {
+                    if (mainWD.getGroupSensor() !== SENSOR.MODBUS_GROUP)
+                        return
+                    if (!modbusWD.writeModbusState) {
+                        mainWD.doneWorks()
+                        return
+                    }
+                    mainWD.dataModbus = tableModbus.getData()
+                    mainWD.buttonWriteClick()
                 }
-                dataAnalysWD.hideViewBK = 1
-                if (dataAnalysWD.hideView !== 3)
-                    dataAnalysWD.hideView = 1
-                mainWD.buttonReadClick()
+            }
+            ButtonStyle {
+                id: buttonCancel
+                objectName: "buttonCancel"
+                width: optionsFrame.width / 3 - 20
+                height: heightTextBox
+                text: "Cancel"
+                Accessible.name: text
+                onClicked: modbusWD.hide()
             }
         }
-        ButtonStyle {
-            id: buttonWriteModbus
-            objectName: "buttonWriteModbus"
-            width: optionsFrame.width / 3 - 20
-            height: heightTextBox
-            enabled: modbusWD.writable
-            text: modbusWD.writeModbusState ? "Write" : "Writting ..."
-            Accessible.name: text
-            busy: !modbusWD.writeModbusState
-            onClicked: {
-                if (mainWD.getGroupSensor() !== SENSOR.MODBUS_GROUP)
-                    return
-                if (!modbusWD.writeModbusState) {
-                    mainWD.doneWorks()
-                    return
-                }
-                mainWD.dataModbus = tableModbus.getData()
-                mainWD.buttonWriteClick()
+
+        GroupBoxStyle {
+            id: registerFrame
+            objectName: "registerFrame"
+            boxName: "Cols/Holings Setup"
+            x: optionsFrame.x + optionsFrame.width + 10
+            y: 10
+            width: 250
+            height: modbusWD.height - 20
+
+            RegisterTableView {
+                id: registerTable
+                objectName: "registerTable"
+                anchors.fill: parent
+                enabled: modbusWD.writable
+                model: tableModbus
             }
         }
-        ButtonStyle {
-            id: buttonCancel
-            objectName: "buttonCancel"
-            width: optionsFrame.width / 3 - 20
-            height: heightTextBox
-            text: "Cancel"
-            Accessible.name: text
-            onClicked: modbusWD.hide()
-        }
-    }
-
-    GroupBoxStyle {
-        id: registerFrame
-        objectName: "registerFrame"
-        boxName: "Cols/Holings Setup"
-        x: optionsFrame.x + optionsFrame.width + 10
-        y: 10
-        width: 250
-        height: modbusWD.height - 20
-
-        RegisterTableView {
-            id: registerTable
-            objectName: "registerTable"
-            anchors.fill: parent
-            enabled: modbusWD.writable
-            model: tableModbus
         }
     }
 
@@ -216,7 +250,7 @@ Window {
         // Every write, successful or not, is followed by a read.
         function onStateWrite_f(error) {
             modbusWD.writeModbusState = true
-            buttonReadModbus.clicked()
+            modbusWD.pressRead()
         }
     }
 }

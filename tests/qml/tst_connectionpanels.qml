@@ -18,8 +18,13 @@ SceneTestCase {
     SignalSpy { id: consoleSpy; signalName: "debugConsole" }
     SignalSpy { id: readPresses; signalName: "clicked" }
 
+    // A window that makes its controls on demand (loadContent) makes them
+    // first, so that they can be looked at before it is shown.
     function within(parentName, name) {
-        return sceneSupport.find(find(parentName), name)
+        const parent = find(parentName)
+        if (typeof parent.loadContent === "function")
+            parent.loadContent()
+        return sceneSupport.find(parent, name)
     }
 
     function consoleLines() {
