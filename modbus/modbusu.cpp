@@ -8,7 +8,7 @@
 
 namespace {
 constexpr int kStopBoundMs = 5000;     // how long a running job gets to end
-constexpr int kShutdownBoundMs = 3000; // how long the worker's thread gets to end after that
+constexpr int kShutdownBoundMs = 3000; // how long the worker's thread gets to end
 } // namespace
 
 ModbusU::ModbusU(const QJsonObject &entry, const QString &name, QObject *parent)
