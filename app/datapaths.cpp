@@ -1,5 +1,7 @@
 #include "datapaths.h"
 
+#include "platform.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -25,11 +27,7 @@ QString find(const QString &name)
 
 QString findProgram(const QString &name)
 {
-#ifdef Q_OS_WIN
-    const QString file = name + QStringLiteral(".exe");
-#else
-    const QString file = name;
-#endif
+    const QString file = Platform::executableFileName(name);
     const QDir dir(QCoreApplication::applicationDirPath());
     for (const QString &candidate : {dir.filePath(file), dir.filePath(QStringLiteral("tools/") + file)}) {
         const QFileInfo info(candidate);

@@ -3,9 +3,7 @@
 #include <QProcess>
 
 // A helper program that must not outlive this one, not even when this one is
-// killed. On Linux the kernel sends the child SIGTERM when its parent dies
-// (PR_SET_PDEATHSIG); elsewhere the child is expected to end when its standard
-// input, a pipe from this process, reaches its end.
+// killed. How the child learns of its parent's death is Platform::endWithParent.
 class ChildProcess : public QProcess
 {
     Q_OBJECT
@@ -13,11 +11,11 @@ public:
     using QProcess::QProcess;
 
 protected:
-#if defined(Q_OS_UNIX)
+    // Qt calls this only on Unix, in the child between fork and exec.
     void setupChildProcess() override;
 
 private:
+    // Taken in the parent: in the child, the application's pid is the child's.
     const qint64 parentPid_ = applicationPidForChild();
     static qint64 applicationPidForChild();
-#endif
 };

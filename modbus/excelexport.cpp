@@ -1,24 +1,15 @@
 #include "excelexport.h"
 
+#include "platform.h"
 #include "xlsxworkbook.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryFile>
 #include <cstring>
 #include <limits>
-
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <cstdio>
-#endif
 
 namespace {
 
@@ -229,19 +220,6 @@ private:
     char date_[10] = {};
 };
 
-// Puts the finished workbook in place of whatever is at target in one step:
-// a reader sees the old file or the new one, never a part of either.
-bool replaceFile(const QString &from, const QString &target)
-{
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(target).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-#else
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) == 0;
-#endif
-}
-
 enum class Written { Done, Stopped, Failed };
 
 // Lays out the sheets and has writeRows fill each one.
@@ -295,7 +273,7 @@ ExcelExport::Result writeWorkbook(const QString &path, const std::function<Writt
         ? target.permissions()
         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     temp.setPermissions(permissions);
-    if (!replaceFile(temp.fileName(), target.absoluteFilePath()))
+    if (!Platform::replaceFile(temp.fileName(), target.absoluteFilePath()))
         return ExcelExport::SaveFailed;
     return ExcelExport::Saved;
 }

@@ -1,37 +1,17 @@
 #include "sessionlog.h"
 
+#include "platform.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
 
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 constexpr int kSyncStopMs = 5000;
 const QString kPattern = QStringLiteral("*.csv");
-
-// The one place that asks the system to put a file's data on the disk.
-bool syncToDisk(int handle)
-{
-#ifdef Q_OS_WIN
-    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(handle))) != 0;
-#elif defined(Q_OS_LINUX)
-    return ::fdatasync(handle) == 0;
-#else
-    return ::fsync(handle) == 0;
-#endif
-}
 
 // RFC 4180: a field holding a comma, a quote or a line break is quoted, its
 // quotes doubled.
@@ -72,7 +52,7 @@ void DiskSync::sync()
 {
     pending_.storeRelease(0);
     if (file_.isOpen())
-        syncToDisk(file_.handle());
+        Platform::syncToDisk(file_.handle());
 }
 
 SessionLog::~SessionLog()
@@ -182,7 +162,7 @@ void SessionLog::close()
     if (!file_.isOpen())
         return;
     if (flush())
-        syncToDisk(file_.handle()); // the session's last lines, before the file goes
+        Platform::syncToDisk(file_.handle()); // the session's last lines, before the file goes
     stopSync();
     file_.close();
 }
