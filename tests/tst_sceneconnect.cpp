@@ -6,6 +6,7 @@
 #include "controllersupport.h"
 #include "factorypassword.h"
 #include "registration.h"
+#include "scenefixture.h"
 #include "simulatorfixture.h"
 #include "testsupport.h"
 
@@ -18,12 +19,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-static void initSceneResources()
-{
-    Q_INIT_RESOURCE(brixel_qml);
-}
 
 namespace {
+
+using namespace SceneFixture;
 
 const QString kModel = QStringLiteral("BX-TH485 - Temperature & humidity transmitter RS485");
 const QString kPassword = QStringLiteral("scene-test-password");
@@ -32,78 +31,11 @@ constexpr int kReadInfo = 1;
 constexpr int kWrite = 3;
 constexpr int kScanId = 6;
 
-// The loaded scene and every QML warning it gave.
-class Scene
-{
-public:
-    Scene()
-    {
-        QObject::connect(&engine_, &QQmlEngine::warnings, [this](const QList<QQmlError> &list) {
-            for (const QQmlError &error : list)
-                warnings.append(error.toString());
-        });
-        engine_.load(QUrl(QStringLiteral("qrc:/main.qml")));
-        root_ = engine_.rootObjects().value(0);
-    }
-
-    bool loaded() const { return root_ != nullptr; }
-
-    // Objects by objectName, through child objects and the content items of
-    // the windows (a window's items hang below its content item).
-    QObject *find(const QString &name, QObject *within = nullptr) const
-    {
-        QList<QObject *> queue{within ? within : root_};
-        QSet<QObject *> seen;
-        while (!queue.isEmpty()) {
-            QObject *object = queue.takeFirst();
-            if (!object || seen.contains(object))
-                continue;
-            seen.insert(object);
-            if (object != within && object->objectName() == name)
-                return object;
-            queue.append(object->children());
-            if (auto *window = qobject_cast<QQuickWindow *>(object))
-                queue.append(window->contentItem());
-        }
-        return nullptr;
-    }
-
-    QObject *root() const { return root_; }
-    QObject *mainWD() const { return find(QStringLiteral("mainWD")); }
-    QObject *settings() const { return find(QStringLiteral("serialSettingWD")); }
-    QObject *inSettings(const QString &name) const { return find(name, settings()); }
-
-    QStringList warnings;
-
-private:
-    QQmlApplicationEngine engine_;
-    QObject *root_ = nullptr;
-};
-
-// A real mouse click in the middle of a visible item.
-void click(QObject *object)
-{
-    auto *item = qobject_cast<QQuickItem *>(object);
-    QVERIFY2(item && item->window(), "not an item in a window");
-    QVERIFY(QTest::qWaitForWindowExposed(item->window()));
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre);
-}
 
 void typeText(QWindow *window, const QString &text)
 {
     for (const QChar c : text)
         QTest::keyClick(window, c.toLatin1());
-}
-
-QVariant call(QObject *object, const char *function, const QVariant &argument = QVariant())
-{
-    QVariant result;
-    if (argument.isValid())
-        QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, argument));
-    else
-        QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result));
-    return result;
 }
 
 // The analysis tables of the main screen that a read-info pass delivers.
@@ -112,14 +44,6 @@ int countTables(const QSignalSpy &spy)
     int count = 0;
     for (const QList<QVariant> &args : spy)
         count += args.value(1).toInt() == 0;
-    return count;
-}
-
-int countWork(const QSignalSpy &spy, int work, int error = 0)
-{
-    int count = 0;
-    for (const QList<QVariant> &args : spy)
-        count += args.value(0).toInt() == work && args.value(1).toInt() == error;
     return count;
 }
 

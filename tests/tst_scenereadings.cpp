@@ -9,6 +9,7 @@
 #include "chartfeeder.h"
 #include "controllersupport.h"
 #include "registration.h"
+#include "scenefixture.h"
 #include "simulatorfixture.h"
 #include "tabledata.h"
 #include "testsupport.h"
@@ -22,12 +23,10 @@
 #include <QtCharts/QAbstractSeries>
 #include <QtTest>
 
-static void initSceneResources()
-{
-    Q_INIT_RESOURCE(brixel_qml);
-}
 
 namespace {
+
+using namespace SceneFixture;
 
 const QString kModel = QStringLiteral("BX-TH485 - Temperature & humidity transmitter RS485");
 // SensorU::WorkType
@@ -36,69 +35,6 @@ constexpr int kWriteDialog = 4;
 constexpr int kValueColumn = 3;
 constexpr int kEditColumn = 6;
 
-class Scene
-{
-public:
-    Scene()
-    {
-        QObject::connect(&engine_, &QQmlEngine::warnings, [this](const QList<QQmlError> &list) {
-            for (const QQmlError &error : list)
-                warnings.append(error.toString());
-        });
-        engine_.load(QUrl(QStringLiteral("qrc:/main.qml")));
-        root_ = engine_.rootObjects().value(0);
-    }
-
-    QObject *root() const { return root_; }
-
-    // By objectName, through child objects and the windows' content items.
-    QObject *find(const QString &name, QObject *within = nullptr) const
-    {
-        QList<QObject *> queue{within ? within : root_};
-        QSet<QObject *> seen;
-        while (!queue.isEmpty()) {
-            QObject *object = queue.takeFirst();
-            if (!object || seen.contains(object))
-                continue;
-            seen.insert(object);
-            if (object != within && object->objectName() == name)
-                return object;
-            queue.append(object->children());
-            if (auto *window = qobject_cast<QQuickWindow *>(object))
-                queue.append(window->contentItem());
-        }
-        return nullptr;
-    }
-
-    QStringList warnings;
-
-private:
-    QQmlApplicationEngine engine_;
-    QObject *root_ = nullptr;
-};
-
-void click(QObject *object)
-{
-    auto *item = qobject_cast<QQuickItem *>(object);
-    QVERIFY2(item && item->window(), "not an item in a window");
-    QVERIFY(QTest::qWaitForWindowExposed(item->window()));
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre);
-}
-
-void call(QObject *object, const char *function, const QVariant &argument)
-{
-    QVariant result;
-    QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, argument));
-}
-
-int countWork(const QSignalSpy &spy, int work, int error = 0)
-{
-    int count = 0;
-    for (const QList<QVariant> &args : spy)
-        count += args.value(0).toInt() == work && args.value(1).toInt() == error;
-    return count;
-}
 
 // The row of the table whose description (column 1) is `description`.
 int rowOf(const TableData *table, const QString &description)
