@@ -32,6 +32,9 @@ void quitOnTerminationSignals(QCoreApplication *app)
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal, &action, nullptr);
+    // A reader of standard output that died first (the program that started
+    // the simulator, killed) must not end it before its link is removed.
+    std::signal(SIGPIPE, SIG_IGN);
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, app);
     QObject::connect(notifier, &QSocketNotifier::activated, app, &QCoreApplication::quit);
 }
