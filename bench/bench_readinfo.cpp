@@ -6,6 +6,7 @@
 // register of the same simulator.
 #include "modbusu.h"
 #include "registration.h"
+#include "sensorbench.h"
 #include "simulatorfixture.h"
 
 #include <QCoreApplication>
@@ -24,49 +25,14 @@
 
 namespace {
 
+using namespace SensorBench;
+
 constexpr int kRows = 10;
 constexpr int kBitsPerCharacter = 10; // 8N1: start, 8 data, stop
 constexpr int kRequestCharacters = 8; // id, function, address, count, CRC
 constexpr int kReplyCharacters = 7;   // id, function, byte count, one register, CRC
 constexpr double kPauseAfterRowMs = 10.0;
 
-QJsonObject benchModel()
-{
-    QJsonArray rows;
-    for (int i = 0; i < kRows; ++i) {
-        rows.append(QJsonObject{{"description", QStringLiteral("R%1").arg(i)}, {"addr", i}, {"valueReg", 1},
-                                {"funCode", 4}, {"lineChart", 1}, {"TypeRW", "Read"}, {"Unit", "C"}});
-    }
-    return QJsonObject{{"name", "Bench"}, {"group", 2}, {"connectTypes", QJsonArray{1}}, {"chartType", 1},
-                       {"show", rows}};
-}
-
-double median(QVector<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const int n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2.0;
-}
-
-// Runs the event loop until `signal` of `sender` fires; false after timeoutMs.
-template <typename Signal>
-bool waitFor(const SensorU *sender, Signal signal, int timeoutMs = 30000)
-{
-    QEventLoop loop;
-    QTimer bound;
-    bound.setSingleShot(true);
-    bool fired = false;
-    QObject::connect(sender, signal, &loop, [&] {
-        fired = true;
-        loop.quit();
-    });
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    bound.start(timeoutMs);
-    loop.exec();
-    return fired;
-}
 
 double characterMs(int baud)
 {
@@ -209,7 +175,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QTemporaryDir dir;
-    const QJsonObject entry = benchModel();
+    const QJsonObject entry = benchModel(kRows, 4);
     const QString cataloguePath = dir.filePath(QStringLiteral("dataSensor.json"));
     QFile file(cataloguePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(QJsonArray{entry}).toJson()) < 0)

@@ -7,6 +7,7 @@
 // Target: log on / log off at most 1.02.
 #include "modbusu.h"
 #include "registration.h"
+#include "sensorbench.h"
 #include "simulatorfixture.h"
 
 #include <QCoreApplication>
@@ -24,47 +25,13 @@
 
 namespace {
 
+using namespace SensorBench;
+
 constexpr int kRows = 10;
 constexpr int kBaud = 115200;
 constexpr int kRounds = 6;
 constexpr int kPassesPerRound = 20;
 
-QJsonObject benchModel()
-{
-    QJsonArray rows;
-    for (int i = 0; i < kRows; ++i) {
-        rows.append(QJsonObject{{"description", QStringLiteral("R%1").arg(i)}, {"addr", i}, {"valueReg", 1},
-                                {"funCode", 3}, {"lineChart", 1}, {"TypeRW", "Read"}, {"Unit", "C"}});
-    }
-    return QJsonObject{{"name", "Bench"}, {"group", 2}, {"connectTypes", QJsonArray{1}}, {"chartType", 1},
-                       {"show", rows}};
-}
-
-double median(QVector<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const int n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2.0;
-}
-
-template <typename Signal>
-bool waitFor(const SensorU *sender, Signal signal, int timeoutMs = 30000)
-{
-    QEventLoop loop;
-    QTimer bound;
-    bound.setSingleShot(true);
-    bool fired = false;
-    QObject::connect(sender, signal, &loop, [&] {
-        fired = true;
-        loop.quit();
-    });
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    bound.start(timeoutMs);
-    loop.exec();
-    return fired;
-}
 
 // One connection with the log on or off: the times of its passes (the first,
 // which warms the line up, left out).
@@ -104,7 +71,7 @@ int main(int argc, char *argv[])
     // The logs go to a folder of the benchmark's own.
     QTemporaryDir dir;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
-    const QJsonObject entry = benchModel();
+    const QJsonObject entry = benchModel(kRows, 3);
     const QString cataloguePath = dir.filePath(QStringLiteral("dataSensor.json"));
     QFile file(cataloguePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(QJsonArray{entry}).toJson()) < 0)

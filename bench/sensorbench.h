@@ -1,0 +1,57 @@
+#pragma once
+
+// What the benchmarks that read a simulated sensor share: the register map
+// they read, the median of their timings and a bounded wait for a signal.
+
+#include "sensoru.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimer>
+#include <QVector>
+#include <algorithm>
+
+namespace SensorBench {
+
+// A model of `rows` one-register rows of the given table, charted as
+// temperatures.
+inline QJsonObject benchModel(int rows, int funCode)
+{
+    QJsonArray show;
+    for (int i = 0; i < rows; ++i) {
+        show.append(QJsonObject{{"description", QStringLiteral("R%1").arg(i)}, {"addr", i}, {"valueReg", 1},
+                                {"funCode", funCode}, {"lineChart", 1}, {"TypeRW", "Read"}, {"Unit", "C"}});
+    }
+    return QJsonObject{{"name", "Bench"}, {"group", 2}, {"connectTypes", QJsonArray{1}}, {"chartType", 1},
+                       {"show", show}};
+}
+
+inline double median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2.0;
+}
+
+// Runs the event loop until `signal` of `sender` fires; false after timeoutMs.
+template <typename Signal>
+bool waitFor(const SensorU *sender, Signal signal, int timeoutMs = 30000)
+{
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    bool fired = false;
+    QObject::connect(sender, signal, &loop, [&] {
+        fired = true;
+        loop.quit();
+    });
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bound.start(timeoutMs);
+    loop.exec();
+    return fired;
+}
+
+} // namespace SensorBench
