@@ -33,7 +33,6 @@ constexpr int kRequestCharacters = 8; // id, function, address, count, CRC
 constexpr int kReplyCharacters = 7;   // id, function, byte count, one register, CRC
 constexpr double kPauseAfterRowMs = 10.0;
 
-
 double characterMs(int baud)
 {
     return 1000.0 * kBitsPerCharacter / baud;

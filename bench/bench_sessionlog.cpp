@@ -32,7 +32,6 @@ constexpr int kBaud = 115200;
 constexpr int kRounds = 6;
 constexpr int kPassesPerRound = 20;
 
-
 // One connection with the log on or off: the times of its passes (the first,
 // which warms the line up, left out).
 bool round(ModbusU &sensor, MainWD_t md, bool log, QVector<double> *times)
