@@ -341,21 +341,8 @@ void TestExcelExport::readingsBeyondOneWorksheetContinue()
 
     QCOMPARE(ExcelExport::write(path, history, never), ExcelExport::Saved);
 
-    // openpyxl in read-only mode: sheet names, their sizes, the last rows.
-    const char *script = R"PY(
-import json, sys
-import openpyxl
-book = openpyxl.load_workbook(sys.argv[1], read_only=True)
-out = []
-for ws in book.worksheets:
-    last = None
-    if ws.max_row < 10:
-        last = [list(r) for r in ws.iter_rows(values_only=True)]
-    out.append({"name": ws.title, "rows": ws.max_row, "cells": last})
-print(json.dumps(out))
-)PY";
     QString error;
-    const QJsonArray sheets = XlsxReader::runScript(script, path, &error);
+    const QJsonArray sheets = XlsxReader::sheetSizes(path, &error);
     QVERIFY2(!sheets.isEmpty(), qPrintable(error));
     QCOMPARE(sheets.size(), 3);
     QCOMPARE(sheets.at(0)["name"].toString(), QString("Big"));

@@ -60,6 +60,25 @@ inline QJsonArray read(const QString &path, QString *error = nullptr)
     return runScript(script(), path, error);
 }
 
+// For workbooks too large to read whole (openpyxl in read-only mode): each
+// sheet's name and row count, and its rows only when it has fewer than ten.
+inline QJsonArray sheetSizes(const QString &path, QString *error = nullptr)
+{
+    return runScript(R"PY(
+import json, sys
+import openpyxl
+book = openpyxl.load_workbook(sys.argv[1], read_only=True)
+out = []
+for ws in book.worksheets:
+    last = None
+    if ws.max_row < 10:
+        last = [list(r) for r in ws.iter_rows(values_only=True)]
+    out.append({"name": ws.title, "rows": ws.max_row, "cells": last})
+print(json.dumps(out))
+)PY",
+                     path, error);
+}
+
 inline QJsonObject number(double v)
 {
     return {{"t", "n"}, {"v", v}};
