@@ -56,8 +56,15 @@ void configuration(const QByteArray &text)
             continue;
         switch (id) {
         case SettingRules::SensorName:
+        case SettingRules::IpAddress: // the controller checks address and port
+        case SettingRules::TcpPort:
+            check(accepted.userType() == QMetaType::QString);
+            break;
         case SettingRules::ScanRateBox:
         case SettingRules::MoreDevicesBox:
+        case SettingRules::AutoReconnect:
+        case SettingRules::SessionLog:
+            check(accepted.userType() == QMetaType::Bool);
             break;
         case SettingRules::DeviceScreens:
             for (const QVariant &screen : accepted.toList()) {
