@@ -13,11 +13,25 @@ namespace {
 constexpr int kSyncStopMs = 5000;
 const QString kPattern = QStringLiteral("*.csv");
 
+// A spreadsheet runs a cell that starts with one of these as a formula. Names
+// and descriptions may come from a file someone sent, so such a text gets a
+// leading apostrophe, which the spreadsheet shows as plain text; a number
+// such as "-10" is left as it is.
+bool formulaLike(const QString &text)
+{
+    static const QString kStarts = QStringLiteral("=+-@\t\r");
+    if (text.isEmpty() || !kStarts.contains(text.front()))
+        return false;
+    bool number = false;
+    text.toDouble(&number);
+    return !number;
+}
+
 // RFC 4180: a field holding a comma, a quote or a line break is quoted, its
 // quotes doubled.
 void appendField(QByteArray &line, const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = formulaLike(text) ? QByteArray("'") + text.toUtf8() : text.toUtf8();
     const bool quoted = std::any_of(utf8.cbegin(), utf8.cend(),
                                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
     if (!quoted) {

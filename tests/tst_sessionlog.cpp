@@ -178,6 +178,9 @@ void TestSessionLog::csvFields()
     log.append(at, "Main", 1, 2, "Temperature", "23.5", QString::fromUtf8("°C"));
     log.append(at, "Boiler, east", 247, 65535, "Say \"hi\"", "ON", "");
     log.append(at.addMSecs(1), "Two\r\nlines", 5, 0, "", "-10", QString::fromUtf8("µg/m³"));
+    // Texts a spreadsheet would run as formulas stay text; numbers stay numbers.
+    log.append(at, "=HYPERLINK(\"http://x\",\"y\")", 2, 1, "+cmd", "-1.5e3", "@SUM(A1)");
+    log.append(at, "-Tank", 3, 1, "\tTab", "+7", "- %");
     QVERIFY(log.flush());
     log.close();
 
@@ -191,7 +194,9 @@ void TestSessionLog::csvFields()
                          QJsonArray{stamp, "Main", "1", "2", "Temperature", "23.5", QString::fromUtf8("°C")},
                          QJsonArray{stamp, "Boiler, east", "247", "65535", "Say \"hi\"", "ON", ""},
                          QJsonArray{at.addMSecs(1).toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs),
-                                    "Two\r\nlines", "5", "0", "", "-10", QString::fromUtf8("µg/m³")}}));
+                                    "Two\r\nlines", "5", "0", "", "-10", QString::fromUtf8("µg/m³")},
+                         QJsonArray{stamp, "'=HYPERLINK(\"http://x\",\"y\")", "2", "1", "'+cmd", "-1.5e3", "'@SUM(A1)"},
+                         QJsonArray{stamp, "'-Tank", "3", "1", "'\tTab", "+7", "'- %"}}));
     // ISO-8601 local time with milliseconds and the offset from UTC.
     QVERIFY(QRegularExpression("^2026-12-12T\\d\\d:00:01\\.250(Z|[+-]\\d\\d:\\d\\d)$").match(stamp).hasMatch());
 }
