@@ -24,6 +24,9 @@ GroupBoxStyle {
     property bool noticeVisible: true
     readonly property bool noticeShown: noticeVisible
     readonly property date createdAt: new Date()
+    // Five time labels of "hh:mm:ss dd/MM/yyyy" fit side by side in the
+    // frame only at this size; larger, the chart cuts their dates short.
+    readonly property int axisLabelSize: 11
 
     property alias tableAnalsys: tableAnalsys
     property alias tableFactory: tableFactory
@@ -73,6 +76,8 @@ GroupBoxStyle {
         chartAnalsys.theme = light ? ChartView.ChartThemeLight : ChartView.ChartThemeDark
         // A chart theme brings its own fonts.
         chartAnalsys.legend.font.pixelSize = fontSize14
+        axisTime.labelsFont.pixelSize = axisLabelSize
+        axisValue.labelsFont.pixelSize = axisLabelSize
         modelAnalsys.setThemeTable(light ? TableData.THEME_LIGHT : TableData.THEME_DARK)
         modelFactory.setThemeTable(light ? TableData.THEME_LIGHT : TableData.THEME_DARK)
     }

@@ -210,11 +210,28 @@ SceneTestCase {
         scene.themeLightSetup()
         compare(f.chartAnalsys.theme, ChartView.ChartThemeLight)
         compare(f.chartAnalsys.legend.font.pixelSize, 14)
+        compare(f.axisTime.labelsFont.pixelSize, f.axisLabelSize)
         scene.themeDarkSetup()
         compare(f.chartAnalsys.theme, ChartView.ChartThemeDark)
+        compare(f.axisTime.labelsFont.pixelSize, f.axisLabelSize)
+        compare(f.axisValue.labelsFont.pixelSize, f.axisLabelSize)
         // A screen created now takes the current theme.
         const screen = addScreen("", 1, 7)
         compare(screen.dataFrame.chartAnalsys.theme, ChartView.ChartThemeDark)
+    }
+
+    // The widest time label fits between two ticks of the main window's
+    // chart, so no date is cut short.
+    function test_timeLabelsFit() {
+        const f = frame()
+        f.hideView = 3
+        const metrics = Qt.createQmlObject("import QtQuick 2.15; TextMetrics {}", f)
+        metrics.font = f.axisTime.labelsFont
+        metrics.text = Qt.formatDateTime(new Date(2026, 11, 28, 23, 58, 58), f.axisTime.format)
+        tryVerify(() => f.chartAnalsys.plotArea.width > 0)
+        verify(metrics.advanceWidth < f.chartAnalsys.plotArea.width / (f.axisTime.tickCount - 1),
+               metrics.advanceWidth + " px in " + f.chartAnalsys.plotArea.width)
+        metrics.destroy()
     }
 
     function test_console() {
