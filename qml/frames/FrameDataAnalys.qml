@@ -43,7 +43,17 @@ GroupBoxStyle {
 
     // Chart set-up: value axis from 0 again; a chart layout shows its series,
     // emptied, and hides the others. Any other type leaves the series alone.
+    // The 18 series are made when the chart is first set up, fed or shown,
+    // not with the frame: a screen that never charts does not pay for them.
+    function ensureSeries() {
+        if (chartAnalsys.count > 0)
+            return
+        for (let i = 0; i < chartFeeder.seriesCount(); ++i)
+            chartAnalsys.createSeries(ChartView.SeriesTypeLine, chartFeeder.seriesName(i), axisTime, axisValue)
+    }
+
     function settupChart(type) {
+        ensureSeries()
         axisValue.max = 0
         const shown = chartFeeder.seriesOfChart(type)
         if (shown.length === 0)
@@ -64,6 +74,7 @@ GroupBoxStyle {
         const index = chartFeeder.seriesOfLine(type)
         if (index < 0)
             return
+        ensureSeries()
         if (axisValue.max < value)
             axisValue.max = value + 10
         const series = chartAnalsys.series(index)
@@ -89,10 +100,10 @@ GroupBoxStyle {
             dialogEditValue.setupDialog(typeDialog, datas)
     }
 
-    Component.onCompleted: {
-        for (let i = 0; i < chartFeeder.seriesCount(); ++i)
-            chartAnalsys.createSeries(ChartView.SeriesTypeLine, chartFeeder.seriesName(i), axisTime, axisValue)
-        applyTheme(themeWD)
+    Component.onCompleted: applyTheme(themeWD)
+    onHideViewChanged: {
+        if (hideView === 3)
+            ensureSeries()
     }
 
     Connections {
@@ -184,7 +195,8 @@ GroupBoxStyle {
         anchors.fill: parent
         visible: frameDataAnalys.hideView === 3 && !frameDataAnalys.noticeVisible
         antialiasing: true
-        dropShadowEnabled: true
+        // The shadow costs start-up time even while the chart is hidden.
+        dropShadowEnabled: visible
         margins.top: 0
         margins.bottom: 5
         margins.left: 5

@@ -13,6 +13,22 @@ SceneTestCase {
         compare(mainAppWD.height, mainAppWD.maximumHeight)
     }
 
+    // Start-up makes no chart series and draws no chart shadow: the main
+    // screen opens on its table. Showing the chart makes both.
+    function test_chartMadeWhenFirstShown() {
+        const frame = find("dataAnalysWD")
+        compare(frame.hideView, 1)
+        compare(frame.chartAnalsys.count, 0)
+        verify(!frame.chartAnalsys.dropShadowEnabled)
+        frame.noticeVisible = false
+        frame.hideView = 3
+        compare(frame.chartAnalsys.count, frame.chartFeeder.seriesCount())
+        verify(frame.chartAnalsys.dropShadowEnabled)
+        frame.hideView = 1
+        frame.noticeVisible = true
+        verify(!frame.chartAnalsys.dropShadowEnabled)
+    }
+
     function test_objectGraph_data() {
         return ["vitualWindow", "mainAppWD", "dialogAbout", "modelSensor", "proxyModel", "listSensor",
                 "sensorSelectWD", "serialSettingWD", "dataAnalysWD", "debugConsoleWD", "buttonExportExcel",
