@@ -694,11 +694,15 @@ void ModbusObj::readRow(const registerRow_t &row)
 // pause is left to it.
 void ModbusObj::pauseAfterRow()
 {
+    // Before the first answer of all there is no arrival to count from: a
+    // request cut short by a stop or a lost line then needs no pause.
+    if (!replyArrival_.isValid())
+        return;
     qint64 pauseUs = kPauseAfterRowMs * 1000 - replyArrival_.nsecsElapsed() / 1000;
     if (const auto *rtu = qobject_cast<const QModbusRtuSerialMaster *>(device_))
         pauseUs -= qint64((rtu->interFrameDelay() + 999) / 1000) * 1000;
     if (pauseUs > 0)
-        QThread::usleep(ulong(pauseUs));
+        QThread::usleep(ulong(qMin<qint64>(pauseUs, kPauseAfterRowMs * 1000)));
 }
 
 void ModbusObj::decodeReadInfo(const QModbusDataUnit &unit)

@@ -186,6 +186,8 @@ private Q_SLOTS:
     void cyclicPeriodIsPassPlusScanRate();
     void stopAndDisconnectDuringCycle();
     void unplugDuringCycle();
+    void cutBeforeTheFirstAnswer_data();
+    void cutBeforeTheFirstAnswer();
     void lateReplyNeverLandsInAnotherRow_data();
     void lateReplyNeverLandsInAnotherRow();
     void tcpIsNotHeldAfterATimeout();
@@ -727,6 +729,39 @@ void TestModbusWorker::unplugDuringCycle()
     QVERIFY(rig.finish(SensorU::READINFO, &error));
     QCOMPARE(error, 0);
     QCOMPARE(rig.lastTable(*rig.analysis, 0).size(), 4);
+}
+
+// A stop or a lost line while the first request of the worker's life waits
+// for a silent device: the work still ends at once (the worker used to sleep
+// on, counting its pause from an answer that never came).
+void TestModbusWorker::cutBeforeTheFirstAnswer_data()
+{
+    QTest::addColumn<bool>("unplug");
+    QTest::newRow("stopped") << false;
+    QTest::newRow("unplugged") << true;
+}
+
+void TestModbusWorker::cutBeforeTheFirstAnswer()
+{
+    QFETCH(bool, unplug);
+    Rig rig;
+    QTemporaryDir links;
+    QVERIFY(startRig(rig, kSmall, {"--link", links.filePath(QStringLiteral("ttyBrixel")), "--fault", "noreply:every=1"}));
+    rig.md.timeOuts = 5000; // the request is still open when it is cut
+    QVERIFY(rig.connectLine());
+    rig.clearSpies();
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(waitFor(*rig.console, text(QStringLiteral("[ID]-TX"))));
+    if (unplug) {
+        QVERIFY(rig.sim.command(QStringLiteral("unplug")));
+        QVERIFY(waitFor(*rig.checkConnect, [](const QList<QVariant> &a) { return !a.at(0).toBool(); }));
+        QCOMPARE(rig.sensor->getState(), SensorU::DISCONNECT);
+    } else {
+        QCOMPARE(rig.sensor->stopWork(), 0);
+    }
+    QVERIFY(waitFor(*rig.finishWork, work(SensorU::READINFO)));
+    QCOMPARE(rig.finishWork->first(), (QList<QVariant>{int(SensorU::READINFO), -1, 0}));
+    QCOMPARE(rig.consoleLines().filter(QStringLiteral("[Temperature]-TX")).size(), 0);
 }
 
 // ---------------------------------------------------------------- late replies
