@@ -702,7 +702,7 @@ void ModbusObj::pauseAfterRow()
     if (const auto *rtu = qobject_cast<const QModbusRtuSerialMaster *>(device_))
         pauseUs -= qint64((rtu->interFrameDelay() + 999) / 1000) * 1000;
     if (pauseUs > 0)
-        QThread::usleep(ulong(qMin<qint64>(pauseUs, kPauseAfterRowMs * 1000)));
+        QThread::usleep(ulong(pauseUs));
 }
 
 void ModbusObj::decodeReadInfo(const QModbusDataUnit &unit)

@@ -41,8 +41,6 @@ GroupBoxStyle {
     property alias dialogEditValue: dialogEditValue
     property alias dialogExitChoose: dialogExitChoose
 
-    // Chart set-up: value axis from 0 again; a chart layout shows its series,
-    // emptied, and hides the others. Any other type leaves the series alone.
     // The 18 series are made when the chart is first set up, fed or shown,
     // not with the frame: a screen that never charts does not pay for them.
     function ensureSeries() {
@@ -52,6 +50,8 @@ GroupBoxStyle {
             chartAnalsys.createSeries(ChartView.SeriesTypeLine, chartFeeder.seriesName(i), axisTime, axisValue)
     }
 
+    // Chart set-up: value axis from 0 again; a chart layout shows its series,
+    // emptied, and hides the others. Any other type leaves the series alone.
     function settupChart(type) {
         ensureSeries()
         axisValue.max = 0
