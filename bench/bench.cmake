@@ -14,9 +14,10 @@ if(TARGET bench_sessionlog AND TARGET brixel-sim)
   add_dependencies(bench_sessionlog brixel-sim)
 endif()
 
-# bench_reconnect drives brixel-sim through the test fixture.
+# bench_reconnect drives brixel-sim and MainWindow through the test helpers.
 if(TARGET bench_reconnect AND TARGET brixel-sim)
   target_include_directories(bench_reconnect PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(bench_reconnect PRIVATE Qt5::Test)
   target_compile_definitions(bench_reconnect PRIVATE BRIXEL_SIMULATOR="$<TARGET_FILE:brixel-sim>")
   add_dependencies(bench_reconnect brixel-sim)
 endif()

@@ -4,6 +4,7 @@
 // floor). Target: reconnect <= floor + 1.5 s (one port watcher tick plus
 // slack). The program's part of the scene is played here: every connect
 // starts a cyclic read-info pass.
+#include "controllersupport.h"
 #include "mainwindow.h"
 #include "registration.h"
 #include "scanport.h"
@@ -65,17 +66,7 @@ int main(int argc, char *argv[])
     }
 
     MainWindow window;
-    window.setNameSensor(kModel);
-    window.setPortname(sim.devicePath());
-    window.setBaudRate(QSerialPort::Baud9600);
-    window.setDataBits(QSerialPort::Data8);
-    window.setParity(QSerialPort::NoParity);
-    window.setStopBits(QSerialPort::OneStop);
-    window.setTimeOuts(1000);
-    window.setTimerSend(1000);
-    window.setTimerBox(true);
-    window.setDeviceAdd(1);
-    window.setConnectType(SensorU::SERIAL);
+    ControllerSupport::setUpSerial(window, kModel, sim.devicePath(), 1000, true);
     bool up = false;
     int points = 0;
     QObject::connect(&window, &MainWindow::checkConnect, &window, [&](bool connected) {

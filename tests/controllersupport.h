@@ -1,11 +1,13 @@
 #pragma once
 
-// Helpers for the tests that drive MainWindow: an answerer for its file
-// dialogs, a port list the watcher can be shown, the console lines it
-// printed and the scene updates it asked for.
+// Helpers for the tests that drive MainWindow: its set-up for a serial
+// line, an answerer for its file dialogs, a port list the watcher can be
+// shown, the console lines it printed and the scene updates it asked for.
 
 #include "filedialogs.h"
+#include "mainwindow.h"
 #include "scanport.h"
+#include "sensoru.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -14,6 +16,23 @@
 #include <functional>
 
 namespace ControllerSupport {
+
+// Sets window up for the serial line at port as the scene does at start
+// (9600 bit/s 8N1, 1000 ms time-out, slave ID 1), reading model.
+inline void setUpSerial(MainWindow &window, const QString &model, const QString &port, int scanRate, bool cyclic)
+{
+    window.setNameSensor(model);
+    window.setPortname(port);
+    window.setBaudRate(QSerialPort::Baud9600);
+    window.setDataBits(QSerialPort::Data8);
+    window.setParity(QSerialPort::NoParity);
+    window.setStopBits(QSerialPort::OneStop);
+    window.setTimeOuts(1000);
+    window.setTimerSend(scanRate);
+    window.setTimerBox(cyclic);
+    window.setDeviceAdd(1);
+    window.setConnectType(SensorU::SERIAL);
+}
 
 // Answers the save and open dialogs with a prepared path (empty = cancel)
 // and remembers what each dialog was asked.

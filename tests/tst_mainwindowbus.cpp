@@ -44,17 +44,7 @@ public:
                        + simArguments))
             return false;
         window = std::make_unique<MainWindow>();
-        window->setNameSensor(kModel);
-        window->setPortname(sim.devicePath());
-        window->setBaudRate(QSerialPort::Baud9600);
-        window->setDataBits(QSerialPort::Data8);
-        window->setParity(QSerialPort::NoParity);
-        window->setStopBits(QSerialPort::OneStop);
-        window->setTimeOuts(1000);
-        window->setTimerSend(scanRate);
-        window->setTimerBox(cyclic);
-        window->setDeviceAdd(1);
-        window->setConnectType(SensorU::SERIAL);
+        ControllerSupport::setUpSerial(*window, kModel, sim.devicePath(), scanRate, cyclic);
         window->setFunCode(ModbusU::InputRegisters);
         window->setStartAddr(0);
         window->setValueReg(2);

@@ -42,17 +42,7 @@ public:
         if (!dir.isValid() || !startSimulator(QStringLiteral("1,2")))
             return false;
         window = std::make_unique<MainWindow>();
-        window->setNameSensor(kModel);
-        window->setPortname(sim.devicePath());
-        window->setBaudRate(QSerialPort::Baud9600);
-        window->setDataBits(QSerialPort::Data8);
-        window->setParity(QSerialPort::NoParity);
-        window->setStopBits(QSerialPort::OneStop);
-        window->setTimeOuts(1000);
-        window->setTimerSend(500);
-        window->setTimerBox(true);
-        window->setDeviceAdd(1);
-        window->setConnectType(SensorU::SERIAL);
+        ControllerSupport::setUpSerial(*window, kModel, sim.devicePath(), 500, true);
         MainWindow *w = window.get();
         console = std::make_unique<QSignalSpy>(w, SIGNAL(debugConsole(QString, int)));
         connected = std::make_unique<QSignalSpy>(w, SIGNAL(checkConnect(bool)));
