@@ -3,7 +3,6 @@
 #include "sensoru.h"
 
 #include <QtCharts/QDateTimeAxis>
-#include <QtCharts/QXYSeries>
 
 using namespace QtCharts;
 
@@ -104,7 +103,9 @@ void ChartFeeder::clear(QObject *series)
         return;
     t->store.clear();
     t->dirty = false;
-    static_cast<QXYSeries *>(series)->clear();
+    auto *xy = static_cast<QXYSeries *>(series);
+    fitPen(xy, *t, false);
+    xy->clear();
 }
 
 int ChartFeeder::count(QObject *series) const
@@ -163,7 +164,28 @@ void ChartFeeder::draw(QAbstractSeries *series, Track &track)
         from = track.store.time(0);
         to = track.store.time(track.store.size() - 1);
     }
-    static_cast<QXYSeries *>(series)->replace(track.store.view(from, to, plotWidth_));
+    auto *xy = static_cast<QXYSeries *>(series);
+    const QVector<QPointF> points = track.store.view(from, to, plotWidth_);
+    fitPen(xy, track, points.size() > plotWidth_);
+    xy->replace(points);
+}
+
+// Narrows the pen for a dense view and gives the theme's width back once the
+// view is sparse again. A theme change meanwhile sets its own pen, which is
+// narrowed again at the next draw.
+void ChartFeeder::fitPen(QXYSeries *series, Track &track, bool dense)
+{
+    QPen pen = series->pen();
+    const bool narrowed = track.widePenWidth > 0 && pen.widthF() == 1.0;
+    if (dense && !narrowed && pen.widthF() > 1.0) {
+        track.widePenWidth = pen.widthF();
+        pen.setWidthF(1.0);
+        series->setPen(pen);
+    } else if (!dense && narrowed) {
+        pen.setWidthF(track.widePenWidth);
+        track.widePenWidth = 0;
+        series->setPen(pen);
+    }
 }
 
 int ChartFeeder::seriesCount()

@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <QtCharts/QAbstractSeries>
+#include <QtCharts/QXYSeries>
 
 #include <unordered_map>
 
@@ -17,7 +18,9 @@
 // of the time axis' visible range, through replace(). Drawing a new point
 // then costs the same after a day as after a minute. Appends are coalesced:
 // the series are refreshed once per event-loop turn, for every arrival and
-// every zoom or pan of the time axis.
+// every zoom or pan of the time axis. A view denser than the plot's columns
+// is drawn with a 1-pixel pen: its minimum/maximum zigzag fills the same
+// band as the theme's wider pen, which costs several times more to stroke.
 class ChartFeeder : public QObject
 {
     Q_OBJECT
@@ -65,11 +68,13 @@ private:
     struct Track {
         PointStore store;
         bool dirty = false;
+        qreal widePenWidth = 0; // the theme's pen width while narrowed, else 0
     };
     Track *track(QObject *series);
     void scheduleRefresh();
     void markAllDirty();
     void draw(QtCharts::QAbstractSeries *series, Track &track);
+    static void fitPen(QtCharts::QXYSeries *series, Track &track, bool dense);
 
     std::unordered_map<QtCharts::QAbstractSeries *, Track> tracks_;
     QPointer<QObject> timeAxis_;

@@ -50,6 +50,7 @@ private slots:
     void storeIsCompact();
 
     void feederDrawsDecimatedViewOfTheAxisRange();
+    void denseViewIsDrawnWithAThinPen();
     void feederClearAndHiddenSeries();
     void destroyedSeriesIsForgotten();
     void seriesTables_data();
@@ -181,6 +182,52 @@ void TestChartFeeder::feederDrawsDecimatedViewOfTheAxisRange()
     feeder.append(&series, start.addSecs(count), 5.0);
     feeder.refresh();
     QCOMPARE(series.count(), 203);
+}
+
+void TestChartFeeder::denseViewIsDrawnWithAThinPen()
+{
+    QDateTimeAxis axis;
+    QLineSeries series;
+    series.setPen(QPen(Qt::red, 2.0)); // as a chart theme sets it
+    ChartFeeder feeder;
+    feeder.setTimeAxis(&axis);
+    feeder.setPlotWidth(400);
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(kStart);
+    const int count = 5000;
+    for (int i = 0; i < count; ++i)
+        feeder.append(&series, start.addSecs(i), i % 97);
+    axis.setRange(start, start.addSecs(count - 1));
+    feeder.refresh();
+    QVERIFY(series.count() > 400);
+    QCOMPARE(series.pen().widthF(), 1.0);
+    QCOMPARE(series.pen().color(), QColor(Qt::red));
+
+    // Zoomed in to fewer points than columns: the theme's width again.
+    axis.setRange(start.addSecs(1000), start.addSecs(1200));
+    feeder.refresh();
+    QCOMPARE(series.pen().widthF(), 2.0);
+    QCOMPARE(series.pen().color(), QColor(Qt::red));
+
+    // A theme's new pen while the view is dense keeps its colour and is
+    // narrowed at the next draw.
+    axis.setRange(start, start.addSecs(count - 1));
+    feeder.refresh();
+    QCOMPARE(series.pen().widthF(), 1.0);
+    series.setPen(QPen(Qt::blue, 2.0));
+    feeder.append(&series, start.addSecs(count), 5.0);
+    feeder.refresh();
+    QCOMPARE(series.pen().widthF(), 1.0);
+    QCOMPARE(series.pen().color(), QColor(Qt::blue));
+    axis.setRange(start.addSecs(1000), start.addSecs(1200));
+    feeder.refresh();
+    QCOMPARE(series.pen().widthF(), 2.0);
+
+    // An emptied series is not dense.
+    axis.setRange(start, start.addSecs(count));
+    feeder.refresh();
+    QCOMPARE(series.pen().widthF(), 1.0);
+    feeder.clear(&series);
+    QCOMPARE(series.pen().widthF(), 2.0);
 }
 
 void TestChartFeeder::feederClearAndHiddenSeries()

@@ -220,6 +220,38 @@ SceneTestCase {
         compare(screen.dataFrame.chartAnalsys.theme, ChartView.ChartThemeDark)
     }
 
+    // A history denser than the plot's columns is drawn 1 pixel wide in the
+    // theme's colour, also after a theme switch.
+    function test_denseChartKeepsThemeColours() {
+        const f = frame()
+        mainWD.settupAnalysChart(SENSOR.TEMP_HUMI_CHART, 0)
+        mainWD.dataAnalysConsole(registerMap, 0)
+        f.hideView = 3
+        tryVerify(() => f.chartAnalsys.plotArea.width > 0)
+        const temperature = series(f, 0)
+        const wide = temperature.width
+        verify(wide > 1, "the theme's pen is " + wide)
+        const start = f.axisTime.min.getTime()
+        const count = 4 * Math.ceil(f.chartAnalsys.plotArea.width)
+        for (let i = 0; i < count; ++i)
+            f.chartFeeder.append(temperature, new Date(start + i * 1000), 20 + i % 7)
+        mainWD.dataAnalysChart(SENSOR.LINE_TEMP, new Date(start + count * 1000), 21, "°C", 0)
+        tryVerify(() => temperature.width === 1)
+        const darkColour = String(temperature.color)
+
+        scene.themeLightSetup()
+        verify(String(temperature.color) !== darkColour, "the light theme recolours the series")
+        mainWD.dataAnalysChart(SENSOR.LINE_TEMP, new Date(start + (count + 1) * 1000), 21, "°C", 0)
+        tryVerify(() => temperature.width === 1)
+        scene.themeDarkSetup()
+        compare(String(temperature.color), darkColour)
+        mainWD.dataAnalysChart(SENSOR.LINE_TEMP, new Date(start + (count + 2) * 1000), 21, "°C", 0)
+        tryVerify(() => temperature.width === 1)
+
+        mainWD.settupAnalysChart(SENSOR.TEMP_HUMI_CHART, 0)
+        compare(temperature.width, wide, "an emptied series draws with the theme's pen again")
+    }
+
     // The widest time label fits between two ticks of the main window's
     // chart, so no date is cut short.
     function test_timeLabelsFit() {
