@@ -78,16 +78,18 @@ void PointStore::extremes(qsizetype from, qsizetype to, qsizetype &iMin, qsizety
     iMin = iMax = from;
     double lo = value(from);
     double hi = lo;
+    const auto blockSpan = [](int level) { return qsizetype(1) << (kBlockBits * (level + 1)); };
+    // Walks up the summary levels while the position is aligned to the next
+    // block and that block fits, and down again near the end; each step
+    // takes one whole block (or one point at level -1). The position stays
+    // aligned to the current level's block.
+    int level = -1;
     qsizetype i = from;
     while (i < to) {
-        // The largest whole summary block that starts here and ends in range.
-        int level = kLevels - 1;
-        qsizetype span = 0;
-        for (; level >= 0; --level) {
-            span = qsizetype(1) << (kBlockBits * (level + 1));
-            if ((i & (span - 1)) == 0 && i + span <= to)
-                break;
-        }
+        while (level + 1 < kLevels && (i & (blockSpan(level + 1) - 1)) == 0 && i + blockSpan(level + 1) <= to)
+            ++level;
+        while (level >= 0 && i + blockSpan(level) > to)
+            --level;
         if (level >= 0) {
             const Extremes &e = levels_[level][std::size_t(i >> (kBlockBits * (level + 1)))];
             if (e.min < lo) {
@@ -98,7 +100,7 @@ void PointStore::extremes(qsizetype from, qsizetype to, qsizetype &iMin, qsizety
                 hi = e.max;
                 iMax = e.iMax;
             }
-            i += span;
+            i += blockSpan(level);
         } else {
             const double v = value(i);
             if (v < lo) {
