@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QModbusRtuSerialMaster>
 #include <QProcess>
@@ -100,16 +99,7 @@ bool measure(int baud, const QString &cataloguePath, const QJsonObject &entry, i
     }
 
     ModbusU sensor(entry, QStringLiteral("Bench"));
-    MainWD_t md;
-    md.nameSensor = QStringLiteral("Bench");
-    md.portname = link;
-    md.baudRate = baud;
-    md.dataBits = QSerialPort::Data8;
-    md.parity = QSerialPort::NoParity;
-    md.stopBits = QSerialPort::OneStop;
-    md.timeOuts = 1000;
-    md.connectType = SensorU::SERIAL;
-    md.deviceAdd = 1;
+    MainWD_t md = serialSettings(link, baud);
     md.funCode = ModbusU::InputRegisters;
     md.startAddr = 0;
     md.valueReg = 1;
@@ -176,10 +166,8 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QJsonObject entry = benchModel(kRows, 4);
     const QString cataloguePath = dir.filePath(QStringLiteral("dataSensor.json"));
-    QFile file(cataloguePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(QJsonArray{entry}).toJson()) < 0)
+    if (!writeCatalogue(cataloguePath, entry))
         return 1;
-    file.close();
 
     std::printf("read-info pass over %d rows, one register each, 8N1, wire timing on\n", kRows);
     std::printf("floor = every request and reply on the wire + a 3.5-character silence (1.75 ms above\n"

@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -72,10 +71,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
     const QJsonObject entry = benchModel(kRows, 3);
     const QString cataloguePath = dir.filePath(QStringLiteral("dataSensor.json"));
-    QFile file(cataloguePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(QJsonArray{entry}).toJson()) < 0)
+    if (!writeCatalogue(cataloguePath, entry))
         return 1;
-    file.close();
 
     const QString link = dir.filePath(QStringLiteral("ttyBench"));
     SimulatorProcess sim;
@@ -85,16 +82,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     ModbusU sensor(entry, QStringLiteral("Bench"));
-    MainWD_t md;
-    md.nameSensor = QStringLiteral("Bench");
-    md.portname = link;
-    md.baudRate = kBaud;
-    md.dataBits = QSerialPort::Data8;
-    md.parity = QSerialPort::NoParity;
-    md.stopBits = QSerialPort::OneStop;
-    md.timeOuts = 1000;
-    md.connectType = SensorU::SERIAL;
-    md.deviceAdd = 1;
+    const MainWD_t md = serialSettings(link, kBaud);
 
     QVector<double> off;
     QVector<double> on;

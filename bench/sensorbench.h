@@ -1,13 +1,18 @@
 #pragma once
 
 // What the benchmarks that read a simulated sensor share: the register map
-// they read, the median of their timings and a bounded wait for a signal.
+// they read and its catalogue file, the line settings, the median of their
+// timings and a bounded wait for a signal.
 
+#include "records.h"
 #include "sensoru.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QSerialPort>
 #include <QTimer>
 #include <QVector>
 #include <algorithm>
@@ -25,6 +30,30 @@ inline QJsonObject benchModel(int rows, int funCode)
     }
     return QJsonObject{{"name", "Bench"}, {"group", 2}, {"connectTypes", QJsonArray{1}}, {"chartType", 1},
                        {"show", show}};
+}
+
+// Writes a catalogue holding the one model at path.
+inline bool writeCatalogue(const QString &path, const QJsonObject &model)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(QJsonArray{model}).toJson()) >= 0;
+}
+
+// The settings of a connection to the bench model at slave ID 1 on port:
+// 8N1 at baud, 1000 ms time-out.
+inline MainWD_t serialSettings(const QString &port, int baud)
+{
+    MainWD_t md;
+    md.nameSensor = QStringLiteral("Bench");
+    md.portname = port;
+    md.baudRate = baud;
+    md.dataBits = QSerialPort::Data8;
+    md.parity = QSerialPort::NoParity;
+    md.stopBits = QSerialPort::OneStop;
+    md.timeOuts = 1000;
+    md.connectType = SensorU::SERIAL;
+    md.deviceAdd = 1;
+    return md;
 }
 
 inline double median(QVector<double> values)
