@@ -29,6 +29,28 @@ void fill(PointStore &store, int count, quint32 seed = 7)
     }
 }
 
+// A feeder drawing one series on 400 pixel columns of a time axis.
+struct FeederRig {
+    QDateTimeAxis axis;
+    QLineSeries series;
+    ChartFeeder feeder;
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(kStart);
+
+    FeederRig()
+    {
+        feeder.setTimeAxis(&axis);
+        feeder.setPlotWidth(400);
+    }
+    // A point a second from start, a sawtooth of the given period, the axis
+    // spanning them all.
+    void fillWholeAxis(int count, int period)
+    {
+        for (int i = 0; i < count; ++i)
+            feeder.append(&series, start.addSecs(i), i % period);
+        axis.setRange(start, start.addSecs(count - 1));
+    }
+};
+
 bool containsPoint(const QVector<QPointF> &points, qint64 t, double v)
 {
     for (const QPointF &p : points)
@@ -155,16 +177,13 @@ void TestChartFeeder::storeIsCompact()
 
 void TestChartFeeder::feederDrawsDecimatedViewOfTheAxisRange()
 {
-    QDateTimeAxis axis;
-    QLineSeries series;
-    ChartFeeder feeder;
-    feeder.setTimeAxis(&axis);
-    feeder.setPlotWidth(400);
-    const QDateTime start = QDateTime::fromMSecsSinceEpoch(kStart);
+    FeederRig rig;
+    QDateTimeAxis &axis = rig.axis;
+    QLineSeries &series = rig.series;
+    ChartFeeder &feeder = rig.feeder;
+    const QDateTime &start = rig.start;
     const int count = 50000;
-    for (int i = 0; i < count; ++i)
-        feeder.append(&series, start.addSecs(i), i % 1000);
-    axis.setRange(start, start.addSecs(count - 1));
+    rig.fillWholeAxis(count, 1000);
     QCOMPARE(feeder.count(&series), count);
     QCOMPARE(feeder.keptPoints(), qint64(count));
     QTRY_VERIFY(series.count() > 0);
@@ -186,17 +205,14 @@ void TestChartFeeder::feederDrawsDecimatedViewOfTheAxisRange()
 
 void TestChartFeeder::denseViewIsDrawnWithAThinPen()
 {
-    QDateTimeAxis axis;
-    QLineSeries series;
+    FeederRig rig;
+    QDateTimeAxis &axis = rig.axis;
+    QLineSeries &series = rig.series;
+    ChartFeeder &feeder = rig.feeder;
+    const QDateTime &start = rig.start;
     series.setPen(QPen(Qt::red, 2.0)); // as a chart theme sets it
-    ChartFeeder feeder;
-    feeder.setTimeAxis(&axis);
-    feeder.setPlotWidth(400);
-    const QDateTime start = QDateTime::fromMSecsSinceEpoch(kStart);
     const int count = 5000;
-    for (int i = 0; i < count; ++i)
-        feeder.append(&series, start.addSecs(i), i % 97);
-    axis.setRange(start, start.addSecs(count - 1));
+    rig.fillWholeAxis(count, 97);
     feeder.refresh();
     QVERIFY(series.count() > 400);
     QCOMPARE(series.pen().widthF(), 1.0);
