@@ -20,7 +20,8 @@ endif()
 find_program(BRIXEL_CLANGXX NAMES clang++ clang++-14)
 function(brixel_add_fuzzer name)
   cmake_parse_arguments(F "" "SEEDS;LEAK_SUPPRESSIONS" "SOURCES;HEADERS;QT;ARGS" ${ARGN})
-  set(_includes ${Qt5Core_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOURCE_DIR}/modbus ${CMAKE_SOURCE_DIR}/settings)
+  set(_includes ${Qt5Core_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOURCE_DIR}/modbus ${CMAKE_SOURCE_DIR}/modbus/jobs
+                ${CMAKE_SOURCE_DIR}/settings)
   set(_libs $<TARGET_FILE:Qt5::Core>)
   foreach(module ${F_QT})
     list(APPEND _includes ${Qt5${module}_INCLUDE_DIRS})
@@ -52,8 +53,8 @@ endfunction()
 if(BRIXEL_CLANGXX)
   brixel_add_fuzzer(fuzz_scanreply
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_scanreply.cpp
-            ${CMAKE_SOURCE_DIR}/modbus/scanreply.cpp ${CMAKE_SOURCE_DIR}/modbus/consoletext.cpp
-    HEADERS ${CMAKE_SOURCE_DIR}/modbus/scanreply.h ${CMAKE_SOURCE_DIR}/modbus/consoletext.h
+            ${CMAKE_SOURCE_DIR}/modbus/jobs/scanreply.cpp ${CMAKE_SOURCE_DIR}/modbus/consoletext.cpp
+    HEADERS ${CMAKE_SOURCE_DIR}/modbus/jobs/scanreply.h ${CMAKE_SOURCE_DIR}/modbus/consoletext.h
     QT SerialBus)
   brixel_add_fuzzer(fuzz_catalogueconfig
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_catalogueconfig.cpp
