@@ -1,11 +1,10 @@
 #include "tabledata.h"
 
+#include "modbus/readings/tablerows.h"
 #include "sensoru.h"
 
 namespace {
 
-// The worker writes this into the Edit cell of a writable register.
-constexpr int kEditMarker = 77777;
 constexpr int kLongDescription = 30;
 
 // A plain Modbus read shows at most 5 columns; a catalogue register map more.
@@ -74,7 +73,7 @@ bool TableData::isEditCell(const QVariant &cell)
 {
     bool isNumber = false;
     const int number = cell.toInt(&isNumber);
-    return isNumber && number == kEditMarker;
+    return isNumber && number == TableRows::kEditMark;
 }
 
 QString TableData::cellColor(int row, int column) const

@@ -20,8 +20,8 @@ endif()
 find_program(BRIXEL_CLANGXX NAMES clang++ clang++-14)
 function(brixel_add_fuzzer name)
   cmake_parse_arguments(F "" "SEEDS;LEAK_SUPPRESSIONS" "SOURCES;HEADERS;QT;ARGS" ${ARGN})
-  set(_includes ${Qt5Core_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOURCE_DIR}/modbus ${CMAKE_SOURCE_DIR}/modbus/jobs
-                ${CMAKE_SOURCE_DIR}/settings)
+  set(_includes ${Qt5Core_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOURCE_DIR}/modbus
+                ${CMAKE_SOURCE_DIR}/modbus/jobs ${CMAKE_SOURCE_DIR}/settings)
   set(_libs $<TARGET_FILE:Qt5::Core>)
   foreach(module ${F_QT})
     list(APPEND _includes ${Qt5${module}_INCLUDE_DIRS})
@@ -83,10 +83,20 @@ function(brixel_add_sanitized_rerun test label)
                        RESOURCE_LOCK brixel_sanitize_tree)
 endfunction()
 
-# tst_modbusworker: the worker against brixel-sim.
+# tst_modbusworker: the worker on its real lines, against brixel-sim.
 if(TARGET tst_modbusworker)
   set_tests_properties(tst_modbusworker PROPERTIES LABELS "worker")
   brixel_add_sanitized_rerun(tst_modbusworker worker)
+endif()
+
+# tst_workerjobs: the worker's jobs on a scripted line in the test's own
+# process (tests/scriptedlink.*, which takes brixel-sim's fault syntax).
+if(TARGET tst_workerjobs)
+  add_library(brixelscriptedlink STATIC scriptedlink.cpp scriptedlink.h ${CMAKE_SOURCE_DIR}/tools/brixel-sim/faults.cpp)
+  target_link_libraries(brixelscriptedlink PUBLIC brixelcore)
+  target_link_libraries(tst_workerjobs PRIVATE brixelscriptedlink)
+  set_tests_properties(tst_workerjobs PROPERTIES LABELS "worker")
+  brixel_add_sanitized_rerun(tst_workerjobs worker)
 endif()
 
 # tst_mainwindowbus: MainWindow end to end against brixel-sim.
