@@ -201,8 +201,8 @@ Q_SIGNALS:
     void loginFactoryChanged();
     void sessionLogChanged(bool sessionLog);
     void autoReconnectChanged(bool autoReconnect);
-    void displayFormatChanged(const QString &displayFormat);
     void demoBusRunningChanged(bool running);
+    void displayFormatChanged(const QString &displayFormat);
 
 private:
     bool acceptSetting(int setting, qint64 value);

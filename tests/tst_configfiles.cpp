@@ -99,6 +99,7 @@ private Q_SLOTS:
     void failedWriteHalfWayKeepsTheOldFile_data();
     void failedWriteHalfWayKeepsTheOldFile();
     void sessionLogSwitchIsSavedAndLoaded();
+    void displayFormatIsSavedAndLoaded();
 
 private:
     QTemporaryDir dir_;
@@ -325,6 +326,12 @@ void TestConfigFiles::hostileContentIsReadSafely_data()
                        "Response time-out: null refused, allowed 0 to 60000 ms",
                        "Check Box Scan Rate: 1 refused, allowed true or false",
                        "Scan Rate: 1000.5 refused, allowed 500 to 86400000 ms"};
+    const QString format = R"(Display Format: %1 refused, allowed a display format of the Modbus window, such as "Hex" or "Float32 CD AB")";
+    QTest::newRow("display formats by name only")
+        << QByteArray(R"({"a": {"id": 23, "value": "Float16"}, "b": {"id": 23, "value": 14},
+                          "c": {"id": 23, "value": "Unsigned"}, "d": {"id": 23, "value": "Float32 CD AB"}})")
+        << QList<int>{23} << QVariantList{"Float32 CD AB"}
+        << QStringList{format.arg(R"("Float16")"), format.arg("14")};
     QTest::newRow("members that are not objects")
         << QByteArray(R"({"a": 5, "b": "text"})") << QList<int>{} << QVariantList{}
         << QStringList{baud.arg("(missing)"), baud.arg("(missing)")};
@@ -502,6 +509,40 @@ void TestConfigFiles::sessionLogSwitchIsSavedAndLoaded()
     QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
     QVERIFY(!window.sessionLog());
     QCOMPARE(interfaceTypes(interface), QList<int>{3});
+}
+
+// The Modbus window's display format is newer than the other settings: a
+// file that has it passes it to the scene, and a file written before it
+// existed loads as ever.
+void TestConfigFiles::displayFormatIsSavedAndLoaded()
+{
+    AnsweringDialogs dialogs;
+    MainWindow window;
+    window.setDisplayFormat("Float64 HG FE DC BA");
+    const QString path = dir_.filePath("format.json");
+    dialogs.answer = path;
+    window.saveConfig();
+    const QJsonObject saved = QJsonDocument::fromJson(readFile(path)).object();
+    QCOMPARE(saved.value("modbusWD/Display Format").toObject(),
+             (QJsonObject{{"id", 23}, {"value", "Float64 HG FE DC BA"}}));
+
+    window.setDisplayFormat("Unsigned");
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
+    window.openConfig();
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
+    QVERIFY(interfaceTypes(interface).contains(23));
+    QCOMPARE(interface.at(interfaceTypes(interface).indexOf(23)).at(1), QVariant("Float64 HG FE DC BA"));
+
+    const QString old = dir_.filePath("before-formats.json");
+    QVERIFY(writeFile(old, R"({"mainAppWD/Slave ID": {"id": 3, "value": 5}})"));
+    dialogs.answer = old;
+    console.clear();
+    interface.clear();
+    window.openConfig();
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
+    QCOMPARE(interfaceTypes(interface), QList<int>{3});
+    QCOMPARE(window.displayFormat(), QStringLiteral("Unsigned"));
 }
 
 QTEST_MAIN(TestConfigFiles)
