@@ -17,7 +17,7 @@ constexpr int kRegisterMapValueCell = 3;
 constexpr int kReadAddressCell = 1;
 constexpr int kFormatColumn = 3;
 // Wide enough for the longest formatted value (a Float64 extreme).
-constexpr int kFormatColumnWidth = 200;
+constexpr int kFormatColumnWidth = 230;
 
 const QString kHiddenColumn = QStringLiteral("FC");
 

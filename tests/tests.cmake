@@ -164,3 +164,8 @@ endif()
 if(TARGET tst_scenereadings)
   set_tests_properties(tst_scenereadings PROPERTIES LABELS "scene")
 endif()
+
+# tst_scenemodbuswindow: the Modbus window's register tool against brixel-sim.
+if(TARGET tst_scenemodbuswindow)
+  set_tests_properties(tst_scenemodbuswindow PROPERTIES LABELS "scene")
+endif()

@@ -374,7 +374,7 @@ void TestTableData::rawReadInADisplayFormat()
     if (!shown)
         return;
     QCOMPARE(column(table, 3), formatted);
-    QCOMPARE(table.data(table.index(1, 3), TableData::WidthCellRole).toInt(), 200);
+    QCOMPARE(table.data(table.index(1, 3), TableData::WidthCellRole).toInt(), 230);
     QCOMPARE(table.data(table.index(1, 3), TableData::HideEditRole).toBool(), false);
 
     // An unknown name changes nothing.

@@ -47,6 +47,10 @@ TableView {
         // registers (drawn over the rows below, which show nothing), 0 for
         // those rows.
         readonly property int rowSpan: model.rowSpan !== undefined ? model.rowSpan : 1
+        // The grid row and column of the cell (0 is the header row, column
+        // 0 the addresses).
+        readonly property int gridRow: row
+        readonly property int gridColumn: column
 
         implicitWidth: model.col1 ? widthCol1 : registerTableView.valueWidth
         implicitHeight: registerTableView.rowHeight
@@ -117,7 +121,8 @@ TableView {
                     enabled: cellEditBox.visible
                     clip: true
                     selectByMouse: true
-                    color: colorTextBox
+                    // Shown by cellShown while not edited.
+                    color: activeFocus ? colorTextBox : "transparent"
                     font.pixelSize: fontSize13
                     font.bold: model.edited === true
                     horizontalAlignment: TextInput.AlignHCenter
@@ -130,6 +135,24 @@ TableView {
                         text = shown
                     }
                     Keys.onEscapePressed: text = shown
+                }
+                // The value while not edited: a long one (a Float64 over
+                // four rows) wraps instead of being cut. Clicks go through
+                // to the field.
+                Text {
+                    id: cellShown
+                    objectName: "cellShown"
+                    anchors.fill: parent
+                    leftPadding: 4
+                    rightPadding: 4
+                    visible: !cellEdit.activeFocus
+                    text: cellEdit.text
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WrapAnywhere
+                    color: colorTextBox
+                    font: cellEdit.font
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                 }
             }
         }
