@@ -146,9 +146,10 @@ TableView {
                     leftPadding: 4
                     rightPadding: 4
                     visible: !cellEdit.activeFocus
-                    text: cellEdit.text
+                    // A line break before an exponent, if one is needed.
+                    text: cellEdit.text.replace("e", "\u200be")
                     textFormat: Text.PlainText
-                    wrapMode: Text.WrapAnywhere
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                     color: colorTextBox
                     font: cellEdit.font
                     horizontalAlignment: Text.AlignHCenter

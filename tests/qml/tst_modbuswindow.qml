@@ -216,7 +216,7 @@ SceneTestCase {
         compare(edit.text, "-1.7976931348623157e+308")
         const shown = sceneSupport.find(head, "cellShown")
         verify(shown.visible)
-        compare(shown.text, edit.text)
+        compare(shown.text.replace("\u200b", ""), edit.text)
         verify(!shown.truncated && shown.contentHeight <= shown.height && shown.contentWidth <= shown.width,
                "the value shows whole")
         // A click on the third row lands in the value's field.

@@ -80,10 +80,8 @@ void modbusShots(QObject *root, QQuickWindow *window, MainWindow *controller, co
                         grabNextFrame(window, dir + QStringLiteral("/main-window-modbus-read.png"), [=] {
                             emit controller->updateInterfaceMainApp(AppEnum::MAIN_APP_THEME,
                                                                     int(TableData::THEME_LIGHT));
-                            grabNextFrame(modbus, dir + QStringLiteral("/modbus-window-light.png"), [=] {
-                                grabNextFrame(window, dir + QStringLiteral("/main-window-modbus-read-light.png"),
-                                              [] { QCoreApplication::exit(0); });
-                            });
+                            grabNextFrame(modbus, dir + QStringLiteral("/modbus-window-light.png"),
+                                          [] { QCoreApplication::exit(0); });
                         });
                     });
                 });
