@@ -98,8 +98,8 @@ private Q_SLOTS:
     void outsideTextIsShownAsText();
     void failedWriteHalfWayKeepsTheOldFile_data();
     void failedWriteHalfWayKeepsTheOldFile();
-    void sessionLogSwitchIsSavedAndLoaded();
-    void displayFormatIsSavedAndLoaded();
+    void newerSettingsAreSavedAndLoaded_data();
+    void newerSettingsAreSavedAndLoaded();
 
 private:
     QTemporaryDir dir_;
@@ -478,27 +478,53 @@ void TestConfigFiles::failedWriteHalfWayKeepsTheOldFile()
 #endif
 }
 
-// The session log's switch is newer than the other settings: a file that has
-// it applies it, and a file written before it existed loads as ever.
-void TestConfigFiles::sessionLogSwitchIsSavedAndLoaded()
+// The session log's switch and the Modbus window's display format are newer
+// than the other settings: a file that has them applies them (the session
+// log here, the format through the scene), and a file written before they
+// existed loads as ever.
+void TestConfigFiles::newerSettingsAreSavedAndLoaded_data()
 {
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QVariant>("saved");
+    QTest::addColumn<QVariant>("other");
+    QTest::addColumn<bool>("appliedHere");
+
+    QTest::newRow("session log") << QByteArray("sessionLog") << "mainAppWD/Session Log" << 22 << QVariant(false)
+                                 << QVariant(true) << true;
+    QTest::newRow("display format") << QByteArray("displayFormat") << "modbusWD/Display Format" << 23
+                                    << QVariant("Float64 HG FE DC BA") << QVariant("Unsigned") << false;
+}
+
+void TestConfigFiles::newerSettingsAreSavedAndLoaded()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QString, key);
+    QFETCH(int, id);
+    QFETCH(QVariant, saved);
+    QFETCH(QVariant, other);
+    QFETCH(bool, appliedHere);
     AnsweringDialogs dialogs;
     MainWindow window;
-    QVERIFY(window.sessionLog());
-    window.setSessionLog(false);
-    const QString path = dir_.filePath("nolog.json");
+    QVERIFY(window.property(property) != saved);
+    QVERIFY(window.setProperty(property, saved));
+    const QString path = dir_.filePath(QString::fromLatin1(property) + ".json");
     dialogs.answer = path;
     window.saveConfig();
-    const QJsonObject saved = QJsonDocument::fromJson(readFile(path)).object();
-    QCOMPARE(saved.value("mainAppWD/Session Log").toObject(), (QJsonObject{{"id", 22}, {"value", false}}));
+    const QJsonObject file = QJsonDocument::fromJson(readFile(path)).object();
+    QCOMPARE(file.value(key).toObject(), (QJsonObject{{"id", id}, {"value", QJsonValue::fromVariant(saved)}}));
 
-    window.setSessionLog(true);
+    QVERIFY(window.setProperty(property, other));
     QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
     QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
     window.openConfig();
     QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
-    QVERIFY(!window.sessionLog());
-    QVERIFY(interfaceTypes(interface).contains(22));
+    const int update = interfaceTypes(interface).indexOf(id);
+    QVERIFY(update >= 0);
+    QCOMPARE(interface.at(update).at(1), saved);
+    const QVariant loaded = appliedHere ? saved : other;
+    QCOMPARE(window.property(property), loaded);
 
     const QString old = dir_.filePath("before.json");
     QVERIFY(writeFile(old, R"({"mainAppWD/Slave ID": {"id": 3, "value": 5}})"));
@@ -507,42 +533,8 @@ void TestConfigFiles::sessionLogSwitchIsSavedAndLoaded()
     interface.clear();
     window.openConfig();
     QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
-    QVERIFY(!window.sessionLog());
+    QCOMPARE(window.property(property), loaded);
     QCOMPARE(interfaceTypes(interface), QList<int>{3});
-}
-
-// The Modbus window's display format is newer than the other settings: a
-// file that has it passes it to the scene, and a file written before it
-// existed loads as ever.
-void TestConfigFiles::displayFormatIsSavedAndLoaded()
-{
-    AnsweringDialogs dialogs;
-    MainWindow window;
-    window.setDisplayFormat("Float64 HG FE DC BA");
-    const QString path = dir_.filePath("format.json");
-    dialogs.answer = path;
-    window.saveConfig();
-    const QJsonObject saved = QJsonDocument::fromJson(readFile(path)).object();
-    QCOMPARE(saved.value("modbusWD/Display Format").toObject(),
-             (QJsonObject{{"id", 23}, {"value", "Float64 HG FE DC BA"}}));
-
-    window.setDisplayFormat("Unsigned");
-    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
-    QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
-    window.openConfig();
-    QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
-    QVERIFY(interfaceTypes(interface).contains(23));
-    QCOMPARE(interface.at(interfaceTypes(interface).indexOf(23)).at(1), QVariant("Float64 HG FE DC BA"));
-
-    const QString old = dir_.filePath("before-formats.json");
-    QVERIFY(writeFile(old, R"({"mainAppWD/Slave ID": {"id": 3, "value": 5}})"));
-    dialogs.answer = old;
-    console.clear();
-    interface.clear();
-    window.openConfig();
-    QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
-    QCOMPARE(interfaceTypes(interface), QList<int>{3});
-    QCOMPARE(window.displayFormat(), QStringLiteral("Unsigned"));
 }
 
 QTEST_MAIN(TestConfigFiles)

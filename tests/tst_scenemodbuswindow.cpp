@@ -6,7 +6,6 @@
 // is sent. Any QML warning fails the test.
 
 #include "controllersupport.h"
-#include "registration.h"
 #include "scenefixture.h"
 #include "simulatorfixture.h"
 #include "tabledata.h"
@@ -14,7 +13,6 @@
 #include "testsupport.h"
 
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -78,9 +76,7 @@ private:
 void TestSceneModbusWindow::initTestCase()
 {
     QVERIFY(TestSupport::installShippedCatalogue());
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    initSceneResources();
-    registerQmlTypes();
+    prepareProgramScene();
     QVERIFY(dir_.isValid());
     link_ = dir_.filePath(QStringLiteral("ttyBRIXEL"));
     ports_.set({link_});

@@ -1,5 +1,6 @@
 // The analysis and factory tables of a data screen.
 #include "tabledata.h"
+#include "testsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -39,22 +40,6 @@ Table inputRead()
     return {{"", "Address", "Value", "FC"}, {1, 5u, 7, 3}};
 }
 
-// A raw read as the worker sends it: coils and holding registers carry the
-// edit mark.
-Table rawRead(int funCode, uint start, const QList<int> &values)
-{
-    const bool writable = funCode == 2 || funCode == 4;
-    const QString first = funCode <= 2 ? QStringLiteral("Coil") : QString();
-    Table rows{writable ? QVariantList{first, "Address", "Value", "Edit", "FC"}
-                        : QVariantList{first, "Address", "Value", "FC"}};
-    for (int i = 0; i < values.size(); ++i) {
-        QVariantList row{i + 1, start + uint(i), values.at(i)};
-        if (writable)
-            row << "77777";
-        rows.append(row << funCode);
-    }
-    return rows;
-}
 
 QStringList column(const TableData &table, int column, int role = TableData::DataCellRole)
 {
@@ -322,19 +307,19 @@ void TestTableData::rawReadInADisplayFormat_data()
     QTest::addColumn<QStringList>("formatted");
     QTest::addColumn<QStringList>("spans");
 
-    QTest::newRow("unsigned is the value column") << "Unsigned" << rawRead(4, 100, {42, 43}) << 4 << QStringList()
+    QTest::newRow("unsigned is the value column") << "Unsigned" << TestSupport::rawRead(4, 100, {42, 43}) << 4 << QStringList()
                                                  << QStringList();
-    QTest::newRow("hex") << "Hex" << rawRead(4, 100, {42, 0xFFFF}) << 5
+    QTest::newRow("hex") << "Hex" << TestSupport::rawRead(4, 100, {42, 0xFFFF}) << 5
                          << QStringList{"Hex", "0x002A", "0xFFFF"} << QStringList{"1", "1", "1"};
     QTest::newRow("float32 pairs, one register left over")
-        << "Float32 CD AB" << rawRead(4, 100, {0, 0x41BC, 0x8000, 0xC220, 7}) << 5
+        << "Float32 CD AB" << TestSupport::rawRead(4, 100, {0, 0x41BC, 0x8000, 0xC220, 7}) << 5
         << QStringList{"Float32 CD AB", "23.5", "", "-40.125", "", "7"} << QStringList{"1", "2", "0", "2", "0", "1"};
-    QTest::newRow("input registers, signed") << "Signed" << rawRead(3, 0, {0xFFFF}) << 4
+    QTest::newRow("input registers, signed") << "Signed" << TestSupport::rawRead(3, 0, {0xFFFF}) << 4
                                              << QStringList{"Signed", "-1"} << QStringList{"1", "1"};
-    QTest::newRow("float64 not a number") << "Float64 AB CD EF GH" << rawRead(3, 0, {0x7FF8, 0, 0, 0}) << 4
+    QTest::newRow("float64 not a number") << "Float64 AB CD EF GH" << TestSupport::rawRead(3, 0, {0x7FF8, 0, 0, 0}) << 4
                                           << QStringList{"Float64 AB CD EF GH", "NaN", "", "", ""}
                                           << QStringList{"1", "4", "0", "0", "0"};
-    QTest::newRow("coils have no formats") << "Float32 AB CD" << rawRead(2, 0, {1, 0}) << 4 << QStringList()
+    QTest::newRow("coils have no formats") << "Float32 AB CD" << TestSupport::rawRead(2, 0, {1, 0}) << 4 << QStringList()
                                            << QStringList();
     QTest::newRow("register map untouched") << "Float32 AB CD" << registerMap() << 7 << QStringList()
                                             << QStringList();
@@ -391,10 +376,10 @@ void TestTableData::rawReadAddressesAsReferences_data()
     QTest::addColumn<QStringList>("addresses");
     QTest::addColumn<bool>("notified");
 
-    QTest::newRow("coils") << rawRead(2, 0, {1, 0}) << QStringList{"Address", "00001", "00002"} << true;
-    QTest::newRow("discrete inputs") << rawRead(1, 9, {1}) << QStringList{"Address", "10010"} << true;
-    QTest::newRow("input registers") << rawRead(3, 99, {5}) << QStringList{"Address", "30100"} << true;
-    QTest::newRow("holding registers") << rawRead(4, 9998, {5, 6})
+    QTest::newRow("coils") << TestSupport::rawRead(2, 0, {1, 0}) << QStringList{"Address", "00001", "00002"} << true;
+    QTest::newRow("discrete inputs") << TestSupport::rawRead(1, 9, {1}) << QStringList{"Address", "10010"} << true;
+    QTest::newRow("input registers") << TestSupport::rawRead(3, 99, {5}) << QStringList{"Address", "30100"} << true;
+    QTest::newRow("holding registers") << TestSupport::rawRead(4, 9998, {5, 6})
                                        << QStringList{"Address", "49999", "410000"} << true;
     QTest::newRow("register map") << registerMap()
                                   << QStringList{"Description", "Temperature", "Slave ID", "Baud rate",
@@ -562,7 +547,7 @@ void TestTableData::passesTheModelTester()
     table.setDatasDefaul();
     table.setDatas(inputRead());
     table.setDisplayFormat("Float32 CD AB");
-    table.setDatas(rawRead(4, 0, {1, 2, 3}));
+    table.setDatas(TestSupport::rawRead(4, 0, {1, 2, 3}));
     table.setReferenceAddresses(true);
     table.setDisplayFormat("Unsigned");
     table.setDatas(registerMap());

@@ -1,6 +1,7 @@
 // The register grid of the Modbus window's manual write.
 #include "consoletext.h"
 #include "tablemodbus.h"
+#include "testsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -51,20 +52,6 @@ QStringList valueColumn(const TableModbus &grid, int rows, int role)
     return cells;
 }
 
-// A raw read as the worker sends it (tables 2 and 4 carry the edit mark).
-QVector<QVariantList> rawRead(int funCode, uint start, const QList<int> &values)
-{
-    const bool writable = funCode == 2 || funCode == 4;
-    QVector<QVariantList> rows{writable ? QVariantList{"", "Address", "Value", "Edit", "FC"}
-                                        : QVariantList{"", "Address", "Value", "FC"}};
-    for (int i = 0; i < values.size(); ++i) {
-        QVariantList row{i + 1, start + uint(i), values.at(i)};
-        if (writable)
-            row << "77777";
-        rows.append(row << funCode);
-    }
-    return rows;
-}
 
 } // namespace
 
@@ -439,15 +426,15 @@ void TestTableModbus::readFillsTheGrid_data()
     QTest::addColumn<QVariantList>("values"); // rows 1..4 afterwards
 
     const QVariantList typedOnly{QVariant(), 77, QVariant(), QVariant()};
-    QTest::newRow("holding registers") << int(HoldingRegisters) << rawRead(4, 100, {1, 2, 3, 4, 5}) << true
+    QTest::newRow("holding registers") << int(HoldingRegisters) << TestSupport::rawRead(4, 100, {1, 2, 3, 4, 5}) << true
                                        << QVariantList{1, 77, 3, 4};
-    QTest::newRow("from a later address") << int(HoldingRegisters) << rawRead(4, 102, {9, 8, 7}) << true
+    QTest::newRow("from a later address") << int(HoldingRegisters) << TestSupport::rawRead(4, 102, {9, 8, 7}) << true
                                           << QVariantList{QVariant(), 77, 9, 8};
-    QTest::newRow("coils") << int(Coils) << rawRead(2, 100, {1, 0, 1, 1}) << true
+    QTest::newRow("coils") << int(Coils) << TestSupport::rawRead(2, 100, {1, 0, 1, 1}) << true
                            << QVariantList{true, 77, true, true};
-    QTest::newRow("input registers are not the grid's") << int(HoldingRegisters) << rawRead(3, 100, {1, 2, 3})
+    QTest::newRow("input registers are not the grid's") << int(HoldingRegisters) << TestSupport::rawRead(3, 100, {1, 2, 3})
                                                          << false << typedOnly;
-    QTest::newRow("coils into registers") << int(HoldingRegisters) << rawRead(2, 100, {1, 1}) << false << typedOnly;
+    QTest::newRow("coils into registers") << int(HoldingRegisters) << TestSupport::rawRead(2, 100, {1, 1}) << false << typedOnly;
     QTest::newRow("a register map") << int(HoldingRegisters)
                                     << QVector<QVariantList>{{"", "Description", "Address", "Value", "Unit",
                                                               "Read/Write", "Edit", "FC"},
@@ -564,7 +551,7 @@ void TestTableModbus::passesTheModelTester()
     grid.setDisplayFormat("Float64 HG FE DC BA");
     QVERIFY(grid.setData(grid.index(1, 1), "2.5", TableModbus::ValueTextRole));
     grid.setReferenceAddresses(true);
-    grid.takeRead(rawRead(4, 0, {1, 2, 3}));
+    grid.takeRead(TestSupport::rawRead(4, 0, {1, 2, 3}));
     grid.markWritten();
     grid.setHeader(Coils);
     grid.setValueReg(1);
