@@ -639,11 +639,11 @@ ApplicationWindow {
             visible: !dataAnalysWD.noticeShown
             text: "Chart"
             onClicked: {
-                if (dataAnalysWD.hideView === 3) {
+                if (dataAnalysWD.hideView === FrameDataAnalys.ViewChart) {
                     dataAnalysWD.hideView = dataAnalysWD.hideViewBK
                     text = "Chart"
                 } else {
-                    dataAnalysWD.hideView = 3
+                    dataAnalysWD.hideView = FrameDataAnalys.ViewChart
                     text = "Table"
                 }
             }

@@ -281,8 +281,8 @@ GroupBoxStyle {
                     mainWD.doneWorks()
                     return
                 }
-                dataAnalysWD.hideViewBK = loginAccept ? 2 : 1
-                if (dataAnalysWD.hideView !== 3)
+                dataAnalysWD.hideViewBK = loginAccept ? FrameDataAnalys.ViewFactory : FrameDataAnalys.ViewAnalysis
+                if (dataAnalysWD.hideView !== FrameDataAnalys.ViewChart)
                     dataAnalysWD.hideView = dataAnalysWD.hideViewBK
                 mainWD.buttonReadInfoClick()
             }

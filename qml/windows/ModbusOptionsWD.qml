@@ -6,6 +6,7 @@ import enumSensor 1.0
 import enumFucModbusDevice 1.0
 import my_tableModbus 1.0
 import "../components"
+import "../frames"
 
 // "Modbus Setup": a raw register read/write tool over a register table.
 Window {
@@ -185,9 +186,9 @@ Window {
                         mainWD.doneWorks()
                         return
                     }
-                    dataAnalysWD.hideViewBK = 1
-                    if (dataAnalysWD.hideView !== 3)
-                        dataAnalysWD.hideView = 1
+                    dataAnalysWD.hideViewBK = FrameDataAnalys.ViewAnalysis
+                    if (dataAnalysWD.hideView !== FrameDataAnalys.ViewChart)
+                        dataAnalysWD.hideView = FrameDataAnalys.ViewAnalysis
                     mainWD.buttonReadClick()
                 }
             }
