@@ -16,8 +16,9 @@ import "windows"
 import "dialogs"
 
 // The scene root: an invisible host window that owns the main window, the
-// option windows, the controller and the palette. Every other QML file reads
-// the palette, the scene flags and the ids below by name.
+// option windows, the controller and the palette. The frames, windows and
+// dialogs read the palette, the scene flags and the ids below by name; the
+// styled controls take the root as their palette object (`colors`).
 ApplicationWindow {
     id: vitualWindow
     objectName: "vitualWindow"
@@ -475,10 +476,12 @@ ApplicationWindow {
         menuBar: MenuBarStyle {
             id: menuBarMain
             objectName: "menuBarMain"
+            colors: vitualWindow
 
             MenuStyle {
                 id: menuFile
                 objectName: "menuFile"
+                colors: vitualWindow
                 title: "File"
                 Action {
                     id: actionOpen
@@ -498,6 +501,7 @@ ApplicationWindow {
             MenuStyle {
                 id: menuTools
                 objectName: "menuTools"
+                colors: vitualWindow
                 title: "Tools"
                 Action {
                     id: actionConnection
@@ -535,6 +539,7 @@ ApplicationWindow {
             MenuStyle {
                 id: menuView
                 objectName: "menuView"
+                colors: vitualWindow
                 title: "View"
                 Action {
                     id: actionDark
@@ -560,6 +565,7 @@ ApplicationWindow {
             MenuStyle {
                 id: menuHelp
                 objectName: "menuHelp"
+                colors: vitualWindow
                 title: "Help"
                 Action {
                     id: actionAbout
@@ -598,6 +604,7 @@ ApplicationWindow {
         ButtonStyle {
             id: buttonExportExcel
             objectName: "buttonExportExcel"
+            colors: vitualWindow
             y: 5
             width: 100
             height: heightTextBox
@@ -631,6 +638,7 @@ ApplicationWindow {
         ButtonStyle {
             id: buttonChooseView
             objectName: "buttonChooseView"
+            colors: vitualWindow
             y: 5
             width: 100
             height: heightTextBox

@@ -15,6 +15,7 @@ import "../dialogs"
 GroupBoxStyle {
     id: frameDataAnalys
     objectName: "frameDataAnalys"
+    colors: vitualWindow
     boxName: "Data Analysis"
 
     // The frame's views; hideViewBK is the table the chart returns to.

@@ -102,6 +102,7 @@ Window {
         GroupBoxStyle {
             id: optionsFrame
             objectName: "optionsFrame"
+            colors: vitualWindow
             boxName: "Modbus Options"
             x: 10
             y: 10
@@ -117,6 +118,7 @@ Window {
                 ComboboxStyle {
                     id: funcCode
                     objectName: "funcCode"
+                    colors: vitualWindow
                     textObj.text: "Funtion Code:          "
                     combobox1.width: 170
                     typeDisplay: 1
@@ -136,12 +138,14 @@ Window {
                 TextInputSyle {
                     id: startAddress
                     objectName: "startAddress"
+                    colors: vitualWindow
                     textObj.text: "Start Adrress:          "
                     inputWidth: 170
                 }
                 SpinBoxStyle {
                     id: numberValues
                     objectName: "numberValues"
+                    colors: vitualWindow
                     textObj.text: "Number of Values: "
                     spinBox1.width: 170
                     spinBox1.from: 1
@@ -174,6 +178,7 @@ Window {
             ButtonStyle {
                 id: buttonReadModbus
                 objectName: "buttonReadModbus"
+                colors: vitualWindow
                 width: optionsFrame.width / 3 - 20
                 height: heightTextBox
                 text: modbusWD.readModbusState ? "Read" : "Reading ..."
@@ -195,6 +200,7 @@ Window {
             ButtonStyle {
                 id: buttonWriteModbus
                 objectName: "buttonWriteModbus"
+                colors: vitualWindow
                 width: optionsFrame.width / 3 - 20
                 height: heightTextBox
                 enabled: modbusWD.writable
@@ -215,6 +221,7 @@ Window {
             ButtonStyle {
                 id: buttonCancel
                 objectName: "buttonCancel"
+                colors: vitualWindow
                 width: optionsFrame.width / 3 - 20
                 height: heightTextBox
                 text: "Cancel"
@@ -226,6 +233,7 @@ Window {
         GroupBoxStyle {
             id: registerFrame
             objectName: "registerFrame"
+            colors: vitualWindow
             boxName: "Cols/Holings Setup"
             x: optionsFrame.x + optionsFrame.width + 10
             y: 10

@@ -94,6 +94,7 @@ ApplicationWindow {
     ButtonStyle {
         id: buttonView
         objectName: "buttonView"
+        colors: vitualWindow
         width: 100
         height: 45
         y: maginMain
@@ -108,6 +109,7 @@ ApplicationWindow {
     ButtonStyle {
         id: buttonExport
         objectName: "buttonExport"
+        colors: vitualWindow
         width: 100
         height: 45
         y: maginMain
