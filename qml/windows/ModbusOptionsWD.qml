@@ -7,6 +7,7 @@ import enumFucModbusDevice 1.0
 import my_tableModbus 1.0
 import app.allEnum 1.0
 import "../components"
+import "../frames"
 
 // "Modbus Setup": a raw register read/write tool over a register table.
 // A read of the grid's table fills the grid; registers are shown and typed
@@ -118,6 +119,7 @@ Window {
         GroupBoxStyle {
             id: optionsFrame
             objectName: "optionsFrame"
+            colors: vitualWindow
             boxName: "Modbus Options"
             x: 10
             y: 10
@@ -133,6 +135,7 @@ Window {
                 ComboboxStyle {
                     id: funcCode
                     objectName: "funcCode"
+                    colors: vitualWindow
                     textObj.text: "Funtion Code:          "
                     combobox1.width: modbusWD.fieldWidth
                     typeDisplay: 1
@@ -152,12 +155,14 @@ Window {
                 TextInputSyle {
                     id: startAddress
                     objectName: "startAddress"
+                    colors: vitualWindow
                     textObj.text: "Start Adrress:          "
                     inputWidth: modbusWD.fieldWidth
                 }
                 SpinBoxStyle {
                     id: numberValues
                     objectName: "numberValues"
+                    colors: vitualWindow
                     textObj.text: "Number of Values: "
                     spinBox1.width: modbusWD.fieldWidth
                     spinBox1.from: 1
@@ -167,6 +172,7 @@ Window {
                 ComboboxStyle {
                     id: displayFormat
                     objectName: "displayFormat"
+                    colors: vitualWindow
                     textObj.text: "Display Format:"
                     textObj.width: funcCode.textObj.width
                     combobox1.width: modbusWD.fieldWidth
@@ -176,6 +182,7 @@ Window {
                 ComboboxStyle {
                     id: addressMode
                     objectName: "addressMode"
+                    colors: vitualWindow
                     textObj.text: "Addresses:"
                     textObj.width: funcCode.textObj.width
                     combobox1.width: modbusWD.fieldWidth
@@ -217,6 +224,7 @@ Window {
             ButtonStyle {
                 id: buttonReadModbus
                 objectName: "buttonReadModbus"
+                colors: vitualWindow
                 width: optionsFrame.width / 3 - 20
                 height: heightTextBox
                 text: modbusWD.readModbusState ? "Read" : "Reading ..."
@@ -229,15 +237,16 @@ Window {
                         mainWD.doneWorks()
                         return
                     }
-                    dataAnalysWD.hideViewBK = 1
-                    if (dataAnalysWD.hideView !== 3)
-                        dataAnalysWD.hideView = 1
+                    dataAnalysWD.hideViewBK = FrameDataAnalys.ViewAnalysis
+                    if (dataAnalysWD.hideView !== FrameDataAnalys.ViewChart)
+                        dataAnalysWD.hideView = FrameDataAnalys.ViewAnalysis
                     mainWD.buttonReadClick()
                 }
             }
             ButtonStyle {
                 id: buttonWriteModbus
                 objectName: "buttonWriteModbus"
+                colors: vitualWindow
                 width: optionsFrame.width / 3 - 20
                 height: heightTextBox
                 enabled: modbusWD.writable
@@ -258,6 +267,7 @@ Window {
             ButtonStyle {
                 id: buttonCancel
                 objectName: "buttonCancel"
+                colors: vitualWindow
                 width: optionsFrame.width / 3 - 20
                 height: heightTextBox
                 text: "Cancel"
@@ -269,6 +279,7 @@ Window {
         GroupBoxStyle {
             id: registerFrame
             objectName: "registerFrame"
+            colors: vitualWindow
             boxName: "Cols/Holings Setup"
             x: optionsFrame.x + optionsFrame.width + 10
             y: 10
