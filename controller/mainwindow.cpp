@@ -1,16 +1,16 @@
-#include "mainwindow.h"
+#include "controller/mainwindow.h"
 
-#include "appenum.h"
-#include "baudratemodel.h"
-#include "catalogue.h"
-#include "configfile.h"
-#include "configstore.h"
-#include "consoletext.h"
-#include "factorypassword.h"
-#include "filedialogs.h"
-#include "humiu.h"
-#include "registerformat.h"
-#include "settingrules.h"
+#include "app/appenum.h"
+#include "controller/filedialogs.h"
+#include "devices/humiu.h"
+#include "modbus/catalogue.h"
+#include "modbus/consoletext.h"
+#include "modbus/registerformat.h"
+#include "models/baudratemodel.h"
+#include "settings/configfile.h"
+#include "settings/configstore.h"
+#include "settings/factorypassword.h"
+#include "settings/settingrules.h"
 
 #include <QDateTime>
 #include <QDir>

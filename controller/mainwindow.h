@@ -1,10 +1,10 @@
 #pragma once
 
-#include "demobus.h"
-#include "modbusu.h"
-#include "records.h"
-#include "scanport.h"
-#include "sensoru.h"
+#include "app/records.h"
+#include "controller/demobus.h"
+#include "controller/scanport.h"
+#include "devices/sensoru.h"
+#include "modbus/modbusu.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

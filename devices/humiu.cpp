@@ -1,4 +1,4 @@
-#include "humiu.h"
+#include "devices/humiu.h"
 
 HumiU::HumiU(const QJsonObject &entry, const QString &name, QObject *parent)
     : SensorU(parent)

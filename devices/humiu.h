@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sensoru.h"
+#include "devices/sensoru.h"
 
 // Temperature and humidity family: no bus traffic of its own.
 class HumiU : public SensorU

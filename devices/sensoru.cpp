@@ -1,6 +1,6 @@
-#include "sensoru.h"
+#include "devices/sensoru.h"
 
-#include "catalogue.h"
+#include "modbus/catalogue.h"
 
 #include <QMutexLocker>
 

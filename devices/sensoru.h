@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records.h"
+#include "app/records.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "catalogue.h"
+#include "modbus/catalogue.h"
 
-#include "datapaths.h"
+#include "app/datapaths.h"
 
 #include <QFile>
 #include <QJsonDocument>

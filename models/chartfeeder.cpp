@@ -1,6 +1,6 @@
-#include "chartfeeder.h"
+#include "models/chartfeeder.h"
 
-#include "sensoru.h"
+#include "devices/sensoru.h"
 
 #include <QtCharts/QDateTimeAxis>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pointstore.h"
+#include "models/pointstore.h"
 
 #include <QDateTime>
 #include <QObject>

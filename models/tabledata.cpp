@@ -1,7 +1,7 @@
-#include "tabledata.h"
+#include "models/tabledata.h"
 
+#include "devices/sensoru.h"
 #include "modbus/readings/tablerows.h"
-#include "sensoru.h"
 
 namespace {
 

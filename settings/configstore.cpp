@@ -1,6 +1,6 @@
-#include "configstore.h"
+#include "settings/configstore.h"
 
-#include "appenum.h"
+#include "app/appenum.h"
 
 #include <QJsonValue>
 #include <QMutexLocker>

@@ -1,6 +1,6 @@
-#include "settingrules.h"
+#include "settings/settingrules.h"
 
-#include "registerformat.h"
+#include "modbus/registerformat.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

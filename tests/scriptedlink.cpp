@@ -1,4 +1,4 @@
-#include "scriptedlink.h"
+#include "tests/scriptedlink.h"
 
 #include "devices/sensoru.h"
 #include "modbus/consoletext.h"

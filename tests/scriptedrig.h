@@ -4,8 +4,8 @@
 // object, worker thread and spies as on the simulator, with the devices kept
 // in memory in the test's own process.
 
-#include "scriptedlink.h"
-#include "workerrig.h"
+#include "tests/scriptedlink.h"
+#include "tests/workerrig.h"
 
 namespace WorkerTest {
 

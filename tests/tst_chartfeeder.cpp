@@ -1,7 +1,7 @@
 // The chart's point store and the feeder that draws a decimated view of it.
-#include "chartfeeder.h"
-#include "pointstore.h"
-#include "sensoru.h"
+#include "devices/sensoru.h"
+#include "models/chartfeeder.h"
+#include "models/pointstore.h"
 
 #include <QRandomGenerator>
 #include <QtCharts/QDateTimeAxis>

@@ -1,6 +1,6 @@
 // Workbook export of a screen's chart history, read back with openpyxl.
-#include "excelexport.h"
-#include "xlsxreader.h"
+#include "modbus/readings/excelexport.h"
+#include "tests/xlsxreader.h"
 
 #include <QDir>
 #include <QFile>

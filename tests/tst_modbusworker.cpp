@@ -4,7 +4,7 @@
 // time-out or a stop, unplugging, the scan's bracket and tear-down. The jobs'
 // own logic is tested on a scripted line (tst_workerjobs).
 #include "modbus/consoletext.h"
-#include "workermodels.h"
+#include "tests/workermodels.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -97,7 +97,7 @@ private:
 
 void TestModbusWorker::initTestCase()
 {
-    registerApplicationTypes();
+    registerMetaTypes();
     QVERIFY2(!SimulatorProcess::program().isEmpty(), "brixel-sim is not built");
 }
 

@@ -1,7 +1,7 @@
 // The slave ID scan as the worker runs it: through ModbusU and its worker
 // thread, on the serial port of brixel-sim.
 #include "app/appenum.h"
-#include "workerrig.h"
+#include "tests/workerrig.h"
 
 #include <QtTest>
 
@@ -29,7 +29,7 @@ private:
 
 void TestScanWorker::initTestCase()
 {
-    registerApplicationTypes();
+    registerMetaTypes();
     QVERIFY2(!SimulatorProcess::program().isEmpty(), "brixel-sim is not built");
 }
 

@@ -5,12 +5,12 @@
 // written and read back; the address switch changes what is shown, not what
 // is sent. Any QML warning fails the test.
 
-#include "controllersupport.h"
-#include "scenefixture.h"
-#include "simulatorfixture.h"
-#include "tabledata.h"
-#include "tablemodbus.h"
-#include "testsupport.h"
+#include "models/tabledata.h"
+#include "models/tablemodbus.h"
+#include "tests/controllersupport.h"
+#include "tests/scenefixture.h"
+#include "tests/simulatorfixture.h"
+#include "tests/testsupport.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -6,12 +6,12 @@
 // the new ID; a device screen for a silent slave shows its own time-outs.
 // Any QML warning fails the test.
 
-#include "chartfeeder.h"
-#include "controllersupport.h"
-#include "scenefixture.h"
-#include "simulatorfixture.h"
-#include "tabledata.h"
-#include "testsupport.h"
+#include "models/chartfeeder.h"
+#include "models/tabledata.h"
+#include "tests/controllersupport.h"
+#include "tests/scenefixture.h"
+#include "tests/simulatorfixture.h"
+#include "tests/testsupport.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>

@@ -5,10 +5,10 @@
 // workbook export of a screen's history. The real serial and TCP lines are
 // tested against the simulator (tst_modbusworker).
 #include "modbus/consoletext.h"
-#include "scriptedrig.h"
 #include "settings/configstore.h"
-#include "workermodels.h"
-#include "xlsxreader.h"
+#include "tests/scriptedrig.h"
+#include "tests/workermodels.h"
+#include "tests/xlsxreader.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -144,7 +144,7 @@ private:
 
 void TestWorkerJobs::initTestCase()
 {
-    registerApplicationTypes();
+    registerMetaTypes();
 }
 
 // Like the simulator's, each device shows its slave ID in its ID register and

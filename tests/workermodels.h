@@ -3,7 +3,7 @@
 // The register maps the worker's tests read, on the simulator and on the
 // scripted line alike.
 
-#include "workerrig.h"
+#include "tests/workerrig.h"
 
 namespace WorkerTest {
 

@@ -3,10 +3,10 @@
 // A Modbus sensor object with its worker thread, talking to brixel-sim over a
 // pseudo-terminal (or TCP), with spies on everything it reports.
 
-#include "app/registration.h"
+#include "app/metatypes.h"
 #include "modbus/catalogue.h"
 #include "modbus/modbusu.h"
-#include "simulatorfixture.h"
+#include "tests/simulatorfixture.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

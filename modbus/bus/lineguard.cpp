@@ -1,4 +1,4 @@
-#include "lineguard.h"
+#include "modbus/bus/lineguard.h"
 
 #include <QSerialPort>
 

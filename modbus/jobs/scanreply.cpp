@@ -1,6 +1,6 @@
-#include "scanreply.h"
+#include "modbus/jobs/scanreply.h"
 
-#include "consoletext.h"
+#include "modbus/consoletext.h"
 
 namespace {
 

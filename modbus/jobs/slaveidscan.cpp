@@ -1,8 +1,8 @@
-#include "slaveidscan.h"
+#include "modbus/jobs/slaveidscan.h"
 
-#include "appenum.h"
-#include "consoletext.h"
-#include "sensoru.h"
+#include "app/appenum.h"
+#include "devices/sensoru.h"
+#include "modbus/consoletext.h"
 
 #include <QEventLoop>
 #include <QModbusDataUnit>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalogue.h"
-#include "records.h"
-#include "scanreply.h"
+#include "app/records.h"
+#include "modbus/catalogue.h"
+#include "modbus/jobs/scanreply.h"
 
 #include <QMap>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "excelexport.h"
+#include "modbus/readings/excelexport.h"
 
-#include "platform.h"
-#include "xlsxworkbook.h"
+#include "app/platform.h"
+#include "modbus/readings/xlsxworkbook.h"
 
 #include <QDateTime>
 #include <QDir>

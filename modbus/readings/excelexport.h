@@ -1,6 +1,6 @@
 #pragma once
 
-#include "historystore.h"
+#include "modbus/readings/historystore.h"
 
 #include <QMap>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "historystore.h"
+#include "modbus/readings/historystore.h"
 
 #include <climits>
 

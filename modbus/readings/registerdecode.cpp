@@ -1,6 +1,6 @@
-#include "registerdecode.h"
+#include "modbus/readings/registerdecode.h"
 
-#include "sensoru.h"
+#include "devices/sensoru.h"
 
 namespace RegisterDecode {
 namespace {

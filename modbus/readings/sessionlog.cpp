@@ -1,6 +1,6 @@
-#include "sessionlog.h"
+#include "modbus/readings/sessionlog.h"
 
-#include "platform.h"
+#include "app/platform.h"
 
 #include <QDir>
 #include <QFileInfo>

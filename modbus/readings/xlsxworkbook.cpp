@@ -1,4 +1,4 @@
-#include "xlsxworkbook.h"
+#include "modbus/readings/xlsxworkbook.h"
 
 #include <QDir>
 #include <QFile>
