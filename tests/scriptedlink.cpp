@@ -233,7 +233,7 @@ Reply ScriptedLink::attempt(const Request &request)
         reply.outcome = Reply::Exception;
         reply.error = QModbusDevice::ProtocolError;
         reply.errorText = QStringLiteral("Modbus Exception Response.");
-        reply.pdu = QModbusExceptionResponse(request.pdu().functionCode(), QModbusPdu::ExceptionCode(answer.code));
+        reply.answerData = QByteArray(1, char(answer.code));
     } else {
         reply.outcome = Reply::Answered;
         reply.error = QModbusDevice::NoError;

@@ -68,13 +68,10 @@ QModbusRequest Request::pdu() const
     }
 }
 
-// An exception answer carries one data byte, its code. Read from the data
-// because QtSerialBus stores the function code of a received answer
-// sign-extended, and loading that as its enumeration is undefined behaviour.
+// An exception answer carries one data byte, its code.
 int Reply::exceptionCode() const
 {
-    const QByteArray data = pdu.data();
-    return outcome == Exception && data.size() == 1 ? quint8(data.at(0)) : 0xff;
+    return outcome == Exception && answerData.size() == 1 ? quint8(answerData.at(0)) : 0xff;
 }
 
 Reply Link::transact(const Request &request)

@@ -31,7 +31,7 @@ struct Request {
 struct Reply {
     enum Outcome {
         Answered,  // an answer that is no exception; a read's values are in `values`
-        Exception, // the device answered with a Modbus exception (code in the pdu)
+        Exception, // the device answered with a Modbus exception (its code in answerData)
         Failed,    // no usable answer: a time-out or another error of the line
         Refused,   // never sent: the link could not take the request
         NoAnswer,  // sent, but no answer is to come (a broadcast)
@@ -47,7 +47,7 @@ struct Reply {
     bool sent = false; // the request went out (a cut one too, when cut after that)
     QModbusDevice::Error error = QModbusDevice::NoError;
     QString errorText;      // the link's words for the error or the refusal
-    QModbusResponse pdu;    // the answer as it came, when one came
+    QByteArray answerData;  // the answer's PDU after its function code, when one came
     QModbusDataUnit values; // what a read returned, by the request's table and start
 };
 

@@ -210,7 +210,10 @@ void QtLink::readReady()
     noteLineFault(reply->error());
 
     result_.error = reply->error();
-    result_.pdu = reply->rawResult();
+    // The data alone: QtSerialBus stores the function code of a received
+    // answer sign-extended, and loading that as its enumeration (as copying
+    // the PDU does) is undefined behaviour.
+    result_.answerData = reply->rawResult().data();
     switch (reply->error()) {
     case QModbusDevice::NoError:
         result_.outcome = Reply::Answered;
