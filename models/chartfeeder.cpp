@@ -270,5 +270,5 @@ QString ChartFeeder::legendLabel(int index, double value, const QString &unit)
     if (index < 0 || index >= kSeriesCount)
         return QString();
     return QString::fromLatin1(kSeries[index].label) + QStringLiteral("<span style='font-size:18px;'>")
-           + QString::number(value) + QLatin1Char(' ') + unit + QStringLiteral("</span>");
+           + QString::number(value) + QLatin1Char(' ') + unit.toHtmlEscaped() + QStringLiteral("</span>");
 }

@@ -57,7 +57,7 @@ public:
     // The series a line type feeds, or -1 when it feeds none.
     Q_INVOKABLE static int seriesOfLine(int lineType);
     // Legend text after a point: the series' label, then value and unit in
-    // larger type.
+    // larger type. The legend draws markup, so the catalogue's unit is escaped.
     Q_INVOKABLE static QString legendLabel(int index, double value, const QString &unit);
 
 signals:

@@ -23,7 +23,8 @@ public:
         HideTextRole,
         HideEditRole,
         RowIndexRole,
-        ColIndexRole
+        ColIndexRole,
+        MarkupCellRole
     };
 
     explicit TableData(QObject *parent = nullptr);
@@ -54,6 +55,7 @@ signals:
 
 private:
     static bool isEditCell(const QVariant &cell);
+    bool isMarkupCell(int row, int column) const;
     static DialogType dialogForDescription(int descriptionCode);
     QString cellColor(int row, int column) const;
     int cellWidth(int row, int column) const;

@@ -615,6 +615,15 @@ ApplicationWindow {
             leftPadding: 5
             verticalAlignment: TextInput.AlignBottom
             selectByMouse: true
+            // The style draws the placeholder (the selected model's name,
+            // catalogue text) with a text item of its own that would take
+            // markup; it is the one child with a text format.
+            Component.onCompleted: {
+                for (let i = 0; i < children.length; ++i) {
+                    if (children[i].textFormat !== undefined)
+                        children[i].textFormat = Text.PlainText
+                }
+            }
 
             onTextChanged: {
                 if (text === "" || text === "update") {
@@ -708,6 +717,7 @@ ApplicationWindow {
                                 anchors.rightMargin: 5
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: model.name
+                                textFormat: Text.PlainText
                                 font.pixelSize: fontSize14
                                 color: sensorRow.hovered ? colorTextHighlight : colorTextBox
                                 elide: Text.ElideRight

@@ -326,6 +326,10 @@ void TestChartFeeder::legendLabel()
     QCOMPARE(ChartFeeder::legendLabel(ChartFeeder::seriesOfLine(SensorU::LINE_PHOTPHO), 12, "mg/kg"),
              QString("Photpho: <span style='font-size:18px;'>12 mg/kg</span>"));
     QCOMPARE(ChartFeeder::legendLabel(-1, 1, ""), QString());
+    // The legend draws markup: a unit from the catalogue is shown as written.
+    QCOMPARE(ChartFeeder::legendLabel(ChartFeeder::seriesOfLine(SensorU::LINE_CO2), 400,
+                                      "<img src=\"http://127.0.0.1/x.png\">&"),
+             QString("C02: <span style='font-size:18px;'>400 &lt;img src=&quot;http://127.0.0.1/x.png&quot;&gt;&amp;</span>"));
 }
 
 QTEST_MAIN(TestChartFeeder)

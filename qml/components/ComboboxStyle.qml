@@ -62,6 +62,7 @@ Row {
                 id: itemText
                 objectName: "itemText"
                 text: "" + comboboxStyle.itemText(model, typeof modelData === "undefined" ? undefined : modelData)
+                textFormat: Text.PlainText // port names come from the system
                 font.pixelSize: fontSize14
                 color: itemDelegate.hovered ? colorTextHighlight : colorTextBox
                 verticalAlignment: Text.AlignVCenter
