@@ -1,6 +1,7 @@
 #include "excelexport.h"
 
 #include "platform.h"
+#include "textcut.h"
 #include "xlsxworkbook.h"
 
 #include <QDateTime>
@@ -48,17 +49,6 @@ bool isValidName(const QString &name)
     return true;
 }
 
-// Cuts to at most max UTF-16 units without splitting a character.
-QString cut(const QString &text, int max)
-{
-    if (text.size() <= max)
-        return text;
-    QString head = text.left(max);
-    if (head.at(head.size() - 1).isHighSurrogate())
-        head.chop(1);
-    return head;
-}
-
 QString withoutEdgeApostrophes(QString name)
 {
     if (name.startsWith(QLatin1Char('\'')))
@@ -75,7 +65,7 @@ QString cleanName(const QString &description, int max)
         if (isForbidden(c))
             c = QLatin1Char('_');
     }
-    name = withoutEdgeApostrophes(cut(name, max));
+    name = withoutEdgeApostrophes(TextCut::cut(name, max));
     return name.isEmpty() ? QStringLiteral("Sheet") : name;
 }
 
