@@ -984,8 +984,9 @@ void MainWindow::saveConfig()
     if (path.isEmpty())
         return;
     FileDialogs::rememberDirectoryOf(path);
-    if (!ConfigFile::save(path, ConfigStore::instance().snapshot())) {
-        consoleWarn(QStringLiteral("File save failed"));
+    QString reason;
+    if (!ConfigFile::save(path, ConfigStore::instance().snapshot(), &reason)) {
+        consoleWarn(QStringLiteral("File save failed: %1: %2").arg(path, reason));
         return;
     }
     consoleInfo(QStringLiteral("Config file is saved at: ") + path);
@@ -999,8 +1000,9 @@ void MainWindow::openConfig()
         return;
     FileDialogs::rememberDirectoryOf(path);
     QJsonObject config;
-    if (!ConfigFile::load(path, &config)) {
-        consoleWarn(QStringLiteral("File open failed"));
+    QString reason;
+    if (!ConfigFile::load(path, &config, &reason)) {
+        consoleWarn(QStringLiteral("File open failed: %1: %2").arg(path, reason));
         return;
     }
     loadConfig(config);

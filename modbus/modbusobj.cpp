@@ -942,12 +942,14 @@ int ModbusObj::exportExcell(QString path, int idSceen)
     }
     resumeScreenId_ = currentScreenId_;
 
-    switch (ExcelExport::write(path, *history, [this] { return stopRequested(); })) {
+    QString reason;
+    switch (ExcelExport::write(path, *history, [this] { return stopRequested(); }, &reason)) {
     case ExcelExport::Saved:
         Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Path save excell: ") + path), 0);
         break;
     case ExcelExport::SaveFailed:
-        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Save file excell failed")), idSceen);
+        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Save file excell failed: %1: %2").arg(path, reason)),
+                            idSceen);
         workError_ = -1;
         break;
     case ExcelExport::Stopped:
