@@ -5,10 +5,13 @@
 // clicks, QML functions called by name. Every QML warning is kept, so a test
 // can fail on it.
 
+#include "registration.h"
+
 #include <QList>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSet>
 #include <QSignalSpy>
@@ -23,6 +26,15 @@ inline void initSceneResources()
 }
 
 namespace SceneFixture {
+
+// What the program does before it loads its scene: the style, the scene's
+// resources and the program's QML types.
+inline void prepareProgram()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    initSceneResources();
+    registerQmlTypes();
+}
 
 class Scene
 {
@@ -90,6 +102,19 @@ inline QVariant call(QObject *object, const char *function, const QVariant &argu
     else
         QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result));
     return result;
+}
+
+// Ends a test on a scene connected through its settings frame: a device
+// still connected is disconnected with its button, then any QML warning
+// printed fails the test.
+inline void disconnectAndCheckWarnings(Scene &scene)
+{
+    QObject *connect = scene.find(QStringLiteral("buttonConnect"));
+    if (connect && connect->property("text").toString() == QStringLiteral("Disconnect")) {
+        click(connect);
+        QTRY_COMPARE_WITH_TIMEOUT(connect->property("text").toString(), QStringLiteral("Connect"), 10000);
+    }
+    QVERIFY2(scene.warnings.isEmpty(), qPrintable(scene.warnings.join(QLatin1Char('\n'))));
 }
 
 // How many finishWork (work, error) a spy holds.

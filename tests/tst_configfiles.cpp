@@ -16,8 +16,6 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -462,15 +460,11 @@ void TestConfigFiles::failedWriteHalfWayKeepsTheOldFile()
     window.setNameSensor(QString(nameLength, QLatin1Char('n')));
     QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
 
-    struct rlimit saved {};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 512;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    window.saveConfig();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        TestSupport::FileSizeLimit limit(512);
+        QVERIFY(limit.ok());
+        window.saveConfig();
+    }
 
     QCOMPARE(consoleLines(console), QStringList{ConsoleText::warnForm("File save failed: " + path + ": File too large")});
     QCOMPARE(readFile(path), old);
@@ -515,11 +509,7 @@ void TestConfigFiles::sessionLogSwitchIsSavedAndLoaded()
 
 void TestConfigFiles::saveWritesThroughASymbolicLink_data()
 {
-    QTest::addColumn<bool>("targetExists");
-    QTest::addColumn<bool>("twoLinks");
-    QTest::newRow("link to a file") << true << false;
-    QTest::newRow("link to a link to a file") << true << true;
-    QTest::newRow("link to a file not made yet") << false << false;
+    TestSupport::addSymbolicLinkRows();
 }
 
 // A link chosen in the dialog stays a link: its target gets the configuration
@@ -535,12 +525,8 @@ void TestConfigFiles::saveWritesThroughASymbolicLink()
     if (targetExists)
         QVERIFY(writeFile(target, "{}"));
     const QString link = dir.filePath("link.json");
-    QString first = target;
-    if (twoLinks) {
-        first = dir.filePath("middle.json");
-        QVERIFY(QFile::link(target, first));
-    }
-    QVERIFY(QFile::link(first, link));
+    const QString first = TestSupport::makeSymbolicLink(target, link, twoLinks);
+    QVERIFY(!first.isEmpty());
 
     AnsweringDialogs dialogs;
     dialogs.answer = link;

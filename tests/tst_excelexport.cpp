@@ -1,5 +1,6 @@
 // Workbook export of a screen's chart history, read back with openpyxl.
 #include "excelexport.h"
+#include "testsupport.h"
 #include "xlsxreader.h"
 
 #include <QDir>
@@ -7,8 +8,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -247,11 +246,7 @@ void TestExcelExport::failedSaveKeepsExistingFile()
 
 void TestExcelExport::exportWritesThroughASymbolicLink_data()
 {
-    QTest::addColumn<bool>("targetExists");
-    QTest::addColumn<bool>("twoLinks");
-    QTest::newRow("link to a file") << true << false;
-    QTest::newRow("link to a link to a file") << true << true;
-    QTest::newRow("link to a file not made yet") << false << false;
+    TestSupport::addSymbolicLinkRows();
 }
 
 // A link chosen in the dialog stays a link: its target gets the workbook, as
@@ -268,13 +263,9 @@ void TestExcelExport::exportWritesThroughASymbolicLink()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("the engineer's previous export");
     }
-    QString first = target;
-    if (twoLinks) {
-        first = dir.filePath("middle.xlsx");
-        QVERIFY(QFile::link(target, first));
-    }
     const QString link = dir.filePath("export.xlsx");
-    QVERIFY(QFile::link(first, link));
+    const QString first = TestSupport::makeSymbolicLink(target, link, twoLinks);
+    QVERIFY(!first.isEmpty());
     const History history = humidityTemperatureRelay();
 
     QCOMPARE(ExcelExport::write(link, history, never), ExcelExport::Saved);
@@ -300,16 +291,13 @@ void TestExcelExport::diskFullKeepsExistingFileAndSaysSo()
     for (int i = 0; i < 20000; ++i)
         history["Temperature"].append(reading("12/12/2026", "21:00:01", 20.0 + i % 100 / 10.0, "C"));
 
-    struct rlimit saved {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
     QString why;
-    const ExcelExport::Result result = ExcelExport::write(path, history, never, &why);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    ExcelExport::Result result;
+    {
+        TestSupport::FileSizeLimit limit(64 * 1024);
+        QVERIFY(limit.ok());
+        result = ExcelExport::write(path, history, never, &why);
+    }
 
     QCOMPARE(result, ExcelExport::SaveFailed);
     QCOMPARE(why, QString("File too large"));

@@ -8,7 +8,6 @@
 // test.
 
 #include "controllersupport.h"
-#include "registration.h"
 #include "scenefixture.h"
 #include "simulatorfixture.h"
 #include "tabledata.h"
@@ -20,7 +19,6 @@
 #include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtCharts/QAbstractSeries>
@@ -149,6 +147,8 @@ private:
     QScopedPointer<Scene> scene_;
     QObject *mainWD_ = nullptr;
     QObject *frame_ = nullptr;
+    QQuickWindow *window_ = nullptr;
+    QObject *chart_ = nullptr;
     TableData *analysis_ = nullptr;
 };
 
@@ -175,9 +175,7 @@ void TestSceneCatalogueText::initTestCase()
                           row(huge + "C", 2, kLineCo2, huge + "ppm", huge + "R")})};
     QVERIFY(TestSupport::writeCatalogue(QJsonDocument(catalogue).toJson()));
 
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    initSceneResources();
-    registerQmlTypes();
+    prepareProgram();
     QVERIFY(dir_.isValid());
     link_ = dir_.filePath(QStringLiteral("ttyBRIXEL"));
     ports_.set({link_});
@@ -185,14 +183,8 @@ void TestSceneCatalogueText::initTestCase()
 
 void TestSceneCatalogueText::cleanup()
 {
-    if (scene_) {
-        QObject *connect = scene_->find(QStringLiteral("buttonConnect"));
-        if (connect && connect->property("text").toString() == QStringLiteral("Disconnect")) {
-            click(connect);
-            QTRY_COMPARE_WITH_TIMEOUT(connect->property("text").toString(), QStringLiteral("Connect"), 10000);
-        }
-        QVERIFY2(scene_->warnings.isEmpty(), qPrintable(scene_->warnings.join(QLatin1Char('\n'))));
-    }
+    if (scene_)
+        disconnectAndCheckWarnings(*scene_);
     scene_.reset();
     sim_.stop();
 }
@@ -212,9 +204,10 @@ void TestSceneCatalogueText::connectThroughScene(const QString &modelName)
     QVERIFY(mainWD_ && frame_);
     analysis_ = frame_->findChild<TableData *>(QStringLiteral("modelAnalsys"));
     QVERIFY(analysis_);
-    auto *window = qobject_cast<QQuickWindow *>(scene_->find(QStringLiteral("mainAppWD")));
-    QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window_ = qobject_cast<QQuickWindow *>(scene_->find(QStringLiteral("mainAppWD")));
+    chart_ = frame_->findChild<QObject *>(QStringLiteral("chartAnalsys"));
+    QVERIFY(window_ && chart_);
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
 
     // The search finds the model; its row is clicked.
     QObject *search = scene_->find(QStringLiteral("listSensor"));
@@ -224,13 +217,13 @@ void TestSceneCatalogueText::connectThroughScene(const QString &modelName)
     QVERIFY(list);
     QTRY_VERIFY(list->property("count").toInt() >= 1);
     QTRY_VERIFY(itemNamed(list, QStringLiteral("sensorRow")));
-    QVERIFY(framesDrawn(window));
+    QVERIFY(framesDrawn(window_));
     QQuickItem *row = itemNamed(list, QStringLiteral("sensorRow"));
     QVERIFY(shownTexts(row).contains(modelName));
     click(itemNamed(row, QStringLiteral("sensorRowArea")));
     QTRY_COMPARE(mainWD_->property("nameSensor").toString(), modelName);
     QCOMPARE(search->property("placeholderText").toString(), modelName);
-    QVERIFY(framesDrawn(window));
+    QVERIFY(framesDrawn(window_));
 
     QTRY_COMPARE_WITH_TIMEOUT(mainWD_->property("portname").toString(), link_, 10000);
     QObject *settings = scene_->settings();
@@ -238,7 +231,7 @@ void TestSceneCatalogueText::connectThroughScene(const QString &modelName)
     call(settings, "setScanRateChecked", true);
     click(scene_->find(QStringLiteral("buttonConnect"), settings));
     QTRY_VERIFY_WITH_TIMEOUT(analysis_->rowCount() == 4, 15000);
-    QVERIFY(framesDrawn(window));
+    QVERIFY(framesDrawn(window_));
     QObject *toggle = scene_->find(QStringLiteral("buttonChooseView"));
     QTRY_VERIFY(toggle->property("visible").toBool());
     toggleView();
@@ -250,23 +243,20 @@ void TestSceneCatalogueText::markupIsShownAsTextAndNothingIsFetched()
     connectThroughScene(markupName_);
     if (QTest::currentTestFailed())
         return;
-    auto *window = qobject_cast<QQuickWindow *>(scene_->find(QStringLiteral("mainAppWD")));
-    QObject *chart = frame_->findChild<QObject *>(QStringLiteral("chartAnalsys"));
-    QVERIFY(chart);
 
     // A few passes drawn in the chart: the legend carries the unit as text.
-    QtCharts::QAbstractSeries *temperature = series(chart, 0);
+    QtCharts::QAbstractSeries *temperature = series(chart_, 0);
     QVERIFY(temperature);
     QTRY_VERIFY_WITH_TIMEOUT(temperature->name().endsWith(QString::fromUtf8(" &lt;b&gt;°C&lt;/b&gt;</span>")), 15000);
     QSignalSpy tables(mainWD_, SIGNAL(dataAnalysConsole(QVector<QVariantList>, int)));
     QTRY_VERIFY_WITH_TIMEOUT(tables.count() >= 2, 15000);
-    QVERIFY(framesDrawn(window));
+    QVERIFY(framesDrawn(window_));
 
     // Back to the table: descriptions, units and access as written.
     toggleView();
     QTRY_COMPARE(frame_->property("hideView").toInt(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(tables.count() >= 3, 15000);
-    QVERIFY(framesDrawn(window));
+    QVERIFY(framesDrawn(window_));
 
     // Seconds after the list, the search field, the legend and the table
     // showed the model: nothing was fetched.
@@ -302,7 +292,7 @@ void TestSceneCatalogueText::markupIsShownAsTextAndNothingIsFetched()
         QUrl());
     QScopedPointer<QObject> control(component.create());
     QVERIFY2(control, qPrintable(component.errorString()));
-    qobject_cast<QQuickItem *>(control.data())->setParentItem(window->contentItem());
+    qobject_cast<QQuickItem *>(control.data())->setParentItem(window_->contentItem());
     QTRY_VERIFY_WITH_TIMEOUT(fetches_ > 0, 10000);
     control.reset();
     scene_->warnings.clear(); // the control's picture cannot load
@@ -316,15 +306,12 @@ void TestSceneCatalogueText::hugeTextsKeepMemoryFlat()
     connectThroughScene(hugeName_);
     if (QTest::currentTestFailed())
         return;
-    auto *window = qobject_cast<QQuickWindow *>(scene_->find(QStringLiteral("mainAppWD")));
-    QObject *chart = frame_->findChild<QObject *>(QStringLiteral("chartAnalsys"));
-    QVERIFY(chart);
     QSignalSpy tables(mainWD_, SIGNAL(dataAnalysConsole(QVector<QVariantList>, int)));
     QSignalSpy points(mainWD_, SIGNAL(dataAnalysChart(int, QDateTime, double, QString, int)));
 
     // Warmed up: the chart has drawn a few passes.
     QTRY_VERIFY_WITH_TIMEOUT(tables.count() >= 3, 20000);
-    QVERIFY(framesDrawn(window));
+    QVERIFY(framesDrawn(window_));
     const qint64 before = residentBytes();
     const int pointsBefore = points.count();
 
@@ -336,7 +323,7 @@ void TestSceneCatalogueText::hugeTextsKeepMemoryFlat()
     while (tables.count() < tablesBefore + kPasses) {
         QVERIFY2(!deadline.hasExpired(), "the passes are drawn too slowly");
         QVERIFY(tables.wait(10000));
-        QVERIFY(framesDrawn(window, 1));
+        QVERIFY(framesDrawn(window_, 1));
     }
     const qint64 growth = residentBytes() - before;
     const int readings = points.count() - pointsBefore;
@@ -347,11 +334,11 @@ void TestSceneCatalogueText::hugeTextsKeepMemoryFlat()
     QVERIFY2(growth < 16 * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 KB").arg(growth / 1024)));
 
     // A reading's texts are cut: the legend and the table hold bounded text.
-    QtCharts::QAbstractSeries *temperature = series(chart, 0);
+    QtCharts::QAbstractSeries *temperature = series(chart_, 0);
     QVERIFY(temperature && temperature->name().size() < 200);
     toggleView();
     QTRY_COMPARE(frame_->property("hideView").toInt(), 1);
-    QVERIFY(framesDrawn(window));
+    QVERIFY(framesDrawn(window_));
     const QStringList cells = shownTexts(scene_->find(QStringLiteral("tableAnalsys"), frame_));
     QVERIFY(cells.contains(QString(64, QLatin1Char('x'))));
     for (const QString &text : cells)

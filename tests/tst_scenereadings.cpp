@@ -8,7 +8,6 @@
 
 #include "chartfeeder.h"
 #include "controllersupport.h"
-#include "registration.h"
 #include "scenefixture.h"
 #include "simulatorfixture.h"
 #include "tabledata.h"
@@ -16,7 +15,6 @@
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -95,9 +93,7 @@ private:
 void TestSceneReadings::initTestCase()
 {
     QVERIFY(TestSupport::installShippedCatalogue());
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    initSceneResources();
-    registerQmlTypes();
+    prepareProgram();
     QVERIFY(dir_.isValid());
     link_ = dir_.filePath(QStringLiteral("ttyBRIXEL"));
     ports_.set({link_});
@@ -105,14 +101,8 @@ void TestSceneReadings::initTestCase()
 
 void TestSceneReadings::cleanup()
 {
-    if (scene_) {
-        QObject *connect = scene_->find(QStringLiteral("buttonConnect"));
-        if (connect && connect->property("text").toString() == QStringLiteral("Disconnect")) {
-            click(connect);
-            QTRY_COMPARE_WITH_TIMEOUT(connect->property("text").toString(), QStringLiteral("Connect"), 10000);
-        }
-        QVERIFY2(scene_->warnings.isEmpty(), qPrintable(scene_->warnings.join(QLatin1Char('\n'))));
-    }
+    if (scene_)
+        disconnectAndCheckWarnings(*scene_);
     scene_.reset();
     sim_.stop();
 }

@@ -3,6 +3,7 @@
 // including one whose program is killed mid-run.
 #include "consoletext.h"
 #include "sessionlog.h"
+#include "testsupport.h"
 #include "workerrig.h"
 
 #include <QDir>
@@ -10,11 +11,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace WorkerTest;
+using TestSupport::FileSizeLimit;
 
 namespace {
 
@@ -82,31 +82,6 @@ QStringList logsIn(const QString &folder)
         files << QDir(folder).filePath(name);
     return files;
 }
-
-// Keeps the files this process writes below a size, as a full disk would;
-// lifted again when it goes out of scope.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN); // a write beyond it fails instead of ending the process
-        ok_ = ::getrlimit(RLIMIT_FSIZE, &old_) == 0;
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (ok_)
-            ::setrlimit(RLIMIT_FSIZE, &old_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    bool ok_ = false;
-};
 
 void touch(const QString &path, qint64 size, const QDateTime &modified)
 {
