@@ -27,9 +27,9 @@ inline void initSceneResources()
 
 namespace SceneFixture {
 
-// What the program does before it loads its scene: the style, the scene's
-// resources and the program's QML types.
-inline void prepareProgram()
+// What the program sets up before it loads its scene: the Material style,
+// the compiled-in scene and the application's QML types. Once per test program.
+inline void prepareProgramScene()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     initSceneResources();

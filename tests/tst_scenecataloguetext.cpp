@@ -175,7 +175,7 @@ void TestSceneCatalogueText::initTestCase()
                           row(huge + "C", 2, kLineCo2, huge + "ppm", huge + "R")})};
     QVERIFY(TestSupport::writeCatalogue(QJsonDocument(catalogue).toJson()));
 
-    prepareProgram();
+    prepareProgramScene();
     QVERIFY(dir_.isValid());
     link_ = dir_.filePath(QStringLiteral("ttyBRIXEL"));
     ports_.set({link_});

@@ -117,7 +117,7 @@ void TestSceneConnect::initTestCase()
 {
     QVERIFY(TestSupport::installShippedCatalogue());
     QVERIFY(FactoryPassword::store(kPassword, FactoryPassword::settingsPath()));
-    prepareProgram();
+    prepareProgramScene();
     QVERIFY(dir_.isValid());
 }
 

@@ -93,7 +93,7 @@ private:
 void TestSceneReadings::initTestCase()
 {
     QVERIFY(TestSupport::installShippedCatalogue());
-    prepareProgram();
+    prepareProgramScene();
     QVERIFY(dir_.isValid());
     link_ = dir_.filePath(QStringLiteral("ttyBRIXEL"));
     ports_.set({link_});
