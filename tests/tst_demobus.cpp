@@ -186,6 +186,7 @@ void TestDemoBus::demoSerialReadsLiveValues()
     // Stopping the demo while connected to it disconnects first, without a
     // lost-line message.
     QCOMPARE(window.stopDemoBus(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !window.demoBusRunning(); }, kWait));
     QVERIFY(!connected.last().at(0).toBool());
     QVERIFY(!anyLineContains(consoleLines(console), QStringLiteral("USB unplugin")));
 }
@@ -213,6 +214,7 @@ void TestDemoBus::demoTcpServer()
     QCOMPARE(window.buttonReadInfoClick(), 0);
     QVERIFY(QTest::qWaitFor([&] { return points.count() >= 1; }, kWait));
     QCOMPARE(window.stopDemoBus(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !window.demoBusRunning(); }, kWait));
     QVERIFY(!connected.last().at(0).toBool());
 }
 

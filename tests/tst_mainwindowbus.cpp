@@ -316,10 +316,10 @@ void TestMainWindowBus::openingAConfigurationDisconnectsFirst()
     rig.console->clear();
     rig.interface->clear();
     rig.window->openConfig();
+    QTRY_COMPARE_WITH_TIMEOUT(interfaceTypes(*rig.interface), (QList<int>{15, 16, 14, 3}), kWait);
     QCOMPARE(rig.countOf(*rig.finished, SensorU::READINFO), 1);
     QCOMPARE(rig.connected->last().at(0).toBool(), false);
     QCOMPARE(consoleLines(*rig.console).last(), ConsoleText::infoForm("Load config file success"));
-    QCOMPARE(interfaceTypes(*rig.interface), (QList<int>{15, 16, 14, 3}));
     QCOMPARE(rig.window->getChartType(), 0); // the sensor object is gone
 }
 
