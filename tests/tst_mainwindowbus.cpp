@@ -112,6 +112,7 @@ private Q_SLOTS:
     void addScreenWhileReadingLeavesPendingWork();
     void exportToTheChosenWorkbook();
     void openingAConfigurationDisconnectsFirst();
+    void aLaterConfigurationReplacesTheWaitingOne();
     void scanNeverSharesThePort();
     void requestMustFitItsTable();
     void unplugReachesTheSceneAtOnce();
@@ -321,6 +322,38 @@ void TestMainWindowBus::openingAConfigurationDisconnectsFirst()
     QCOMPARE(rig.connected->last().at(0).toBool(), false);
     QCOMPARE(consoleLines(*rig.console).last(), ConsoleText::infoForm("Load config file success"));
     QCOMPARE(rig.window->getChartType(), 0); // the sensor object is gone
+}
+
+// The window stays responsive while the link goes down: a second file opened
+// meanwhile replaces the first, which is never applied.
+void TestMainWindowBus::aLaterConfigurationReplacesTheWaitingOne()
+{
+    Rig rig;
+    QVERIFY2(rig.start("1", true, 500), qPrintable(rig.sim.errorString()));
+    QVERIFY(rig.connectLink());
+    QCOMPARE(rig.window->buttonReadInfoClick(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.tables->isEmpty(), kWait);
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.json");
+    const QString second = dir.filePath("second.json");
+    for (const auto &file : {qMakePair(first, QByteArray(R"({"mainAppWD/Slave ID": {"id": 3, "value": 9}})")),
+                             qMakePair(second, QByteArray(R"({"mainAppWD/Scan Rate": {"id": 4, "value": 3000}})"))}) {
+        QFile out(file.first);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file.second);
+    }
+    AnsweringDialogs dialogs;
+    rig.console->clear();
+    rig.interface->clear();
+    dialogs.answer = first;
+    rig.window->openConfig();
+    QVERIFY(rig.connected->last().at(0).toBool()); // still up: the load waits
+    dialogs.answer = second;
+    rig.window->openConfig();
+    QTRY_COMPARE_WITH_TIMEOUT(interfaceTypes(*rig.interface), (QList<int>{15, 16, 14, 4}), kWait);
+    QCOMPARE(rig.interface->last().at(1), QVariant(3000));
+    QCOMPARE(consoleLines(*rig.console).count(ConsoleText::infoForm("Load config file success")), 1);
+    QCOMPARE(rig.connected->last().at(0).toBool(), false);
 }
 
 // The slave ID scan opens the port itself: it is refused while a link is up,
