@@ -132,10 +132,11 @@ void DemoBus::readOutput()
 
 bool DemoBus::servesLine(const QString &path) const
 {
-    if (mode_ != Serial || !serving_ || path != linkPath_ || ptyPath_.isEmpty())
+    if (mode_ != Serial || !serving_ || path != linkPath_ || ptyPath_.isEmpty() || !process_
+        || process_->state() != QProcess::Running)
         return false;
     const QFileInfo link(linkPath_);
-    return link.isSymLink() && link.symLinkTarget() == ptyPath_;
+    return link.isSymLink() && link.symLinkTarget() == ptyPath_ && QFileInfo::exists(ptyPath_);
 }
 
 void DemoBus::onFinished(int exitCode)

@@ -1,21 +1,12 @@
 #include "mainwindow.h"
 
-#include "appenum.h"
-#include "baudratemodel.h"
-#include "catalogue.h"
-#include "configstore.h"
 #include "consoletext.h"
 #include "factorypassword.h"
 #include "filedialogs.h"
-#include "humiu.h"
 #include "settingrules.h"
-#include "settingtable.h"
-
-#include <QQmlEngine>
 
 namespace {
 
-const QString kDeviceDisconnected = QStringLiteral("Device is disconnected !");
 const QString kXlsxFilter = QStringLiteral("xlsx files (*.xlsx)");
 constexpr int kLinkDownBoundMs = 1000;
 
@@ -55,8 +46,14 @@ MainWindow::MainWindow(QObject *parent)
     // A waiter continues once every receiver of the link's change has seen it.
     linkDownTimer_.setSingleShot(true);
     linkDownTimer_.setInterval(kLinkDownBoundMs);
-    connect(&linkDownTimer_, &QTimer::timeout, this, &MainWindow::onLinkChange);
-    connect(this, &MainWindow::checkConnect, this, &MainWindow::onLinkChange, Qt::QueuedConnection);
+    connect(&linkDownTimer_, &QTimer::timeout, this, &MainWindow::finishLinkDownWait);
+    connect(
+        this, &MainWindow::checkConnect, this,
+        [this] {
+            if (!linkDownWaiters_.isEmpty() && !linkUp())
+                finishLinkDownWait();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::startDemoBusWithFirstWindow(DemoBus::Mode mode)
@@ -125,22 +122,10 @@ void MainWindow::consoleWarn(const QString &text, int idScreen)
     Q_EMIT debugConsole(ConsoleText::warnForm(text), idScreen);
 }
 
-void MainWindow::warnNotSupported()
+// A command that needs a link, without one.
+void MainWindow::consoleDisconnected()
 {
-    if (!catalogueFailure_.isEmpty())
-        consoleWarn(catalogueFailure_);
-    else
-        consoleWarn(QStringLiteral("Sensor: ") + d_.nameSensor + QStringLiteral(" is not supported"));
-}
-
-void MainWindow::reportCatalogueProblems(const QStringList &problems)
-{
-    for (const QString &problem : problems) {
-        if (reportedCatalogueProblems_.contains(problem))
-            continue;
-        reportedCatalogueProblems_.append(problem);
-        consoleWarn(problem);
-    }
+    consoleError(QStringLiteral("Device is disconnected !"));
 }
 
 // ------------------------------------------------------------------ commands
@@ -150,12 +135,12 @@ void MainWindow::reportCatalogueProblems(const QStringList &problems)
 int MainWindow::gateWork(bool tableRequest)
 {
     if (!sensor_) {
-        consoleError(kDeviceDisconnected);
+        consoleDisconnected();
         return -1;
     }
     sensor_->setPendingWork(SensorU::UNKNOWN);
     if (sensor_->getState() == SensorU::DISCONNECT) {
-        consoleError(kDeviceDisconnected);
+        consoleDisconnected();
         return -1;
     }
     if (tableRequest && !requestFitsTable())
@@ -276,174 +261,6 @@ int MainWindow::doneWorks()
     return 0;
 }
 
-// The sensor object's results reach the scene under the same names.
-int MainWindow::relaySensorSignals()
-{
-    if (!sensor_)
-        return -1;
-    connect(sensor_, &SensorU::debugConsole, this, &MainWindow::debugConsole);
-    connect(sensor_, &SensorU::dataSendConsole, this, &MainWindow::dataSendConsole);
-    connect(sensor_, &SensorU::dataReadConsole, this, &MainWindow::dataReadConsole);
-    connect(sensor_, &SensorU::dataAnalysConsole, this, &MainWindow::dataAnalysConsole);
-    connect(sensor_, &SensorU::dataFactory, this, &MainWindow::dataFactory);
-    connect(sensor_, &SensorU::dataAnalysChart, this, &MainWindow::dataAnalysChart);
-    connect(sensor_, &SensorU::clearTable, this, &MainWindow::clearTable);
-    // The reconnect watch sees a change of the link before the scene does.
-    watch_.setSensor(sensor_);
-    connect(sensor_, &SensorU::checkConnect, this, &MainWindow::checkConnect);
-    connect(sensor_, &SensorU::startWork, this, &MainWindow::startWork);
-    connect(sensor_, &SensorU::finishWork, this, &MainWindow::finishWork);
-    connect(sensor_, &SensorU::updateInterfaceMainApp, this, &MainWindow::updateInterfaceMainApp);
-    connect(sensor_, &SensorU::addScreenDataAnalsys, this, &MainWindow::addScreenDataAnalsys);
-    Q_EMIT settupAnalysChart(sensor_->getChartType(), AppEnum::SCREEN_ALL);
-    return 0;
-}
-
-// ---------------------------------------------------------- sensor selection
-
-// Closes the device screens and deletes the sensor object (its destructor
-// gives the running job its bounded time to stop); the device-screen list of
-// the configuration starts empty again.
-void MainWindow::removeSensorObject()
-{
-    if (!sensor_)
-        return;
-    watch_.setSensor(nullptr);
-    Q_EMIT updateInterfaceMainApp(AppEnum::REMOVE_ALL_SUBSCREEN_READINFO, -1);
-    Q_EMIT updateInterfaceMainApp(AppEnum::RESET_SIZE_TABLE_DATA, -1);
-    // Cleared before the delete: the delete may run a nested event loop that
-    // calls back into this object.
-    SensorU *sensor = sensor_;
-    sensor_ = nullptr;
-    delete sensor;
-    Q_EMIT updateInterfaceMainApp(AppEnum::CHECKBOX_MULTI_DEVICES, false);
-    ConfigStore::instance().setScreenList({});
-}
-
-QJsonObject MainWindow::findSensorEntry(const QJsonArray &catalogue, const QString &name)
-{
-    return Catalogue::findEntry(catalogue, name);
-}
-
-int MainWindow::createSensorObject()
-{
-    const QString name = d_.nameSensor;
-    removeSensorObject();
-    catalogueFailure_.clear();
-    const QJsonArray catalogue = Catalogue::read(nullptr, &catalogueFailure_);
-    if (!catalogueFailure_.isEmpty())
-        return -1;
-    const QJsonObject entry = findSensorEntry(catalogue, name);
-    if (!entry.contains(QStringLiteral("group")))
-        return -1;
-    QStringList problems;
-    const bool usable = Catalogue::checkModel(entry, &problems, &catalogueFailure_);
-    reportCatalogueProblems(problems);
-    if (!usable)
-        return -1;
-    switch (entry.value(QStringLiteral("group")).toInt()) {
-    case SensorU::TEMPHUMD_GROUP:
-        sensor_ = new HumiU(entry, name, nullptr);
-        break;
-    case SensorU::MODBUS_GROUP:
-        sensor_ = new ModbusU(entry, name, nullptr);
-        break;
-    default:
-        return -1;
-    }
-    return relaySensorSignals();
-}
-
-int MainWindow::getGroupSensor()
-{
-    if (!sensor_ && createSensorObject() != 0) {
-        warnNotSupported();
-        return SensorU::UNKNOWN_GROUP;
-    }
-    return sensor_->getGroup();
-}
-
-QVariant MainWindow::getListBaudrate()
-{
-    QList<QObject *> list;
-    bool opened = false;
-    const QJsonArray catalogue = Catalogue::read(&opened);
-    if (!opened) {
-        list.append(new baudRateModel(0, 0, nullptr));
-    } else {
-        const QJsonObject entry = findSensorEntry(catalogue, d_.nameSensor);
-        const QJsonArray rates = entry.value(QStringLiteral("baudrate")).toArray();
-        for (const QJsonValue &rate : rates) {
-            const QJsonObject element = rate.toObject();
-            list.append(new baudRateModel(element.value(QStringLiteral("map")).toInt(0),
-                                          element.value(QStringLiteral("value")).toInt(0), nullptr));
-        }
-    }
-    // The list belongs to the scene: its garbage collector frees the objects
-    // once the baud-rate dialog lets go of them.
-    for (QObject *object : qAsConst(list))
-        QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
-    return QVariant::fromValue(list);
-}
-
-int MainWindow::buttonConnectClick(bool state)
-{
-    if (!state) {
-        if (!sensor_) {
-            consoleError(kDeviceDisconnected);
-            return -1;
-        }
-        watch_.disconnectRequested();
-        sensor_->setPendingWork(SensorU::UNKNOWN);
-        sensor_->disconnectDevice();
-        return 0;
-    }
-    if ((!sensor_ || sensor_->getName() != d_.nameSensor) && createSensorObject() != 0) {
-        warnNotSupported();
-        return -1;
-    }
-    if (!sensor_->isSupportConnect(d_.connectType)) {
-        // A model the catalogue gives no connection type at all says so; one
-        // that lacks only this type is refused quietly.
-        if (!sensor_->isSupportConnect(SensorU::SERIAL) && !sensor_->isSupportConnect(SensorU::TCP))
-            consoleWarn(Catalogue::noConnectTypes(QJsonObject{{QStringLiteral("name"), sensor_->getName()}}));
-        return -1;
-    }
-    if (sensor_->getState() != SensorU::DISCONNECT)
-        return 0;
-    if (d_.connectType == SensorU::TCP && (d_.ipAddress.isEmpty() || d_.portSever.isEmpty())) {
-        consoleError(QStringLiteral("Enter the IP address and port of the Modbus TCP server"));
-        return -1;
-    }
-    const MainWD_t linkRecord = record();
-    watch_.connectRequested(linkRecord);
-    sensor_->connectDevice(linkRecord);
-    return 0;
-}
-
-int MainWindow::buttonScanIDclick()
-{
-    if (scanPort_.noPortFound()) {
-        consoleError(QStringLiteral("Please select COM port"));
-        return -1;
-    }
-    // The scan opens the port itself: never while a link or a work holds it.
-    if (sensor_ && sensor_->getState() != SensorU::DISCONNECT) {
-        consoleWarn(QStringLiteral("Disconnect before scanning"));
-        return -1;
-    }
-    if (!sensor_ && createSensorObject() != 0) {
-        warnNotSupported();
-        return -1;
-    }
-    if (sensor_->getGroup() != SensorU::MODBUS_GROUP) {
-        consoleWarn(QStringLiteral("Sensor no support scan ID"));
-        return -1;
-    }
-    sensor_->scanSlaveId(record());
-    return 0;
-}
-
 // --------------------------------------------------------- port watcher
 
 void MainWindow::startScanPort()
@@ -495,12 +312,10 @@ void MainWindow::whenLinkDown(const std::function<void(bool)> &then)
     linkDownTimer_.start();
 }
 
-// Any change of the link, or the bound, ends the wait: the waiters learn
-// whether the link is down now.
-void MainWindow::onLinkChange()
+// The link went down, or the bound has passed: the waiters learn whether the
+// link is down now.
+void MainWindow::finishLinkDownWait()
 {
-    if (linkDownWaiters_.isEmpty())
-        return;
     linkDownTimer_.stop();
     const QVector<std::function<void(bool)>> waiters = linkDownWaiters_;
     linkDownWaiters_.clear();

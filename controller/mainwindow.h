@@ -244,7 +244,7 @@ private:
     bool requestFitsTable();
     void reportCatalogueProblems(const QStringList &problems);
     MainWD_t record() const;
-    void onLinkChange();
+    void finishLinkDownWait();
     int createSensorObject();
     static QJsonObject findSensorEntry(const QJsonArray &catalogue, const QString &name);
     int relaySensorSignals();
@@ -253,6 +253,7 @@ private:
     void consoleError(const QString &text, int idScreen = 0);
     void consoleInfo(const QString &text, int idScreen = 0);
     void consoleWarn(const QString &text, int idScreen = 0);
+    void consoleDisconnected();
     void warnNotSupported();
 
     MainWD_t d_;

@@ -30,23 +30,24 @@ void MainWindow::recordSetting(int id, const QVariant &value)
         ConfigStore::instance().setValue(row->key, id, value);
 }
 
-// The console's colour theme is the one setting that no property holds.
+// The console's colour theme is the one setting that no property holds, and
+// the device screens are the worker's.
 bool MainWindow::settingIs(int id, const QVariant &value) const
 {
     const SettingTable::Row *row = SettingTable::find(id);
-    if (!row)
+    if (!row || (!row->property && id != SettingRules::Theme))
         return false;
-    QVariant current = id == SettingRules::Theme ? QVariant(ConsoleText::theme()) : property(row->property);
+    QVariant current = row->property ? property(row->property) : QVariant(ConsoleText::theme());
     return current.convert(value.userType()) && current == value;
 }
 
 void MainWindow::setSetting(int id, const QVariant &value)
 {
     const SettingTable::Row *row = SettingTable::find(id);
-    if (id == SettingRules::Theme)
-        setThemeLog(value.toInt());
-    else if (row && row->property)
+    if (row && row->property)
         setProperty(row->property, value);
+    else if (id == SettingRules::Theme)
+        setThemeLog(value.toInt());
 }
 
 void MainWindow::setNameSensor(const QString &name)
