@@ -8,19 +8,23 @@ import app.allEnum 1.0
 import "../components"
 import "../dialogs"
 
-// The data frame of a screen: the analysis table (hideView 1), the factory
-// table (2) or the live chart (3) of one slave device, and the edit and exit
-// dialogs that act on that device. Takes only the controller signals for its
+// The data frame of a screen: the analysis table, the factory table or the
+// live chart of one slave device (hideView, one of View), and the edit and
+// exit dialogs that act on that device. Takes only the controller signals for its
 // own screen id (the chart set-up also for SCREEN_ALL).
 GroupBoxStyle {
     id: frameDataAnalys
     objectName: "frameDataAnalys"
+    colors: vitualWindow
     boxName: "Data Analysis"
+
+    // The frame's views; hideViewBK is the table the chart returns to.
+    enum View { ViewAnalysis = 1, ViewFactory = 2, ViewChart = 3 }
 
     property int idScreen: 0
     property int idDevice: 0
-    property int hideView: 1
-    property int hideViewBK: 1
+    property int hideView: FrameDataAnalys.ViewAnalysis
+    property int hideViewBK: FrameDataAnalys.ViewAnalysis
     property bool noticeVisible: true
     readonly property bool noticeShown: noticeVisible
     readonly property date createdAt: new Date()
@@ -102,7 +106,7 @@ GroupBoxStyle {
 
     Component.onCompleted: applyTheme(themeWD)
     onHideViewChanged: {
-        if (hideView === 3)
+        if (hideView === FrameDataAnalys.ViewChart)
             ensureSeries()
     }
 
@@ -154,10 +158,10 @@ GroupBoxStyle {
     Connections {
         target: dialogPass
         function onLoginFactoryAccepted() {
-            if (frameDataAnalys.hideView === 3)
+            if (frameDataAnalys.hideView === FrameDataAnalys.ViewChart)
                 return
-            frameDataAnalys.hideViewBK = 2
-            frameDataAnalys.hideView = 2
+            frameDataAnalys.hideViewBK = FrameDataAnalys.ViewFactory
+            frameDataAnalys.hideView = FrameDataAnalys.ViewFactory
         }
     }
 
@@ -177,7 +181,7 @@ GroupBoxStyle {
         id: tableAnalsys
         objectName: "tableAnalsys"
         anchors.fill: parent
-        visible: frameDataAnalys.hideView === 1
+        visible: frameDataAnalys.hideView === FrameDataAnalys.ViewAnalysis
         model: modelAnalsys
     }
 
@@ -185,7 +189,7 @@ GroupBoxStyle {
         id: tableFactory
         objectName: "tableFactory"
         anchors.fill: parent
-        visible: frameDataAnalys.hideView === 2
+        visible: frameDataAnalys.hideView === FrameDataAnalys.ViewFactory
         model: modelFactory
     }
 
@@ -193,7 +197,7 @@ GroupBoxStyle {
         id: chartAnalsys
         objectName: "chartAnalsys"
         anchors.fill: parent
-        visible: frameDataAnalys.hideView === 3 && !frameDataAnalys.noticeVisible
+        visible: frameDataAnalys.hideView === FrameDataAnalys.ViewChart && !frameDataAnalys.noticeVisible
         antialiasing: true
         // The shadow costs start-up time even while the chart is hidden.
         dropShadowEnabled: visible
