@@ -234,7 +234,8 @@ private:
     template <typename Value>
     static QVariant plain(const Value &value)
     {
-        if constexpr (std::is_enum<Value>::value || (std::is_integral<Value>::value && !std::is_same<Value, bool>::value))
+        constexpr bool number = std::is_integral<Value>::value && !std::is_same<Value, bool>::value;
+        if constexpr (std::is_enum<Value>::value || number)
             return int(value);
         else
             return QVariant::fromValue(value);

@@ -57,7 +57,8 @@ void ReconnectWatch::connectRequested(const MainWD_t &record)
     linkWasUp_ = false;
     onDemo_ = record.connectType == SensorU::SERIAL && demo_.mode() == DemoBus::Serial
               && record.portname == demo_.linkPath();
-    identity_ = record.connectType == SensorU::SERIAL ? ports_.identify(record.portname) : PortIdentity();
+    // Asked of the system once per Connect, on this thread.
+    identity_ = record.connectType == SensorU::SERIAL && !onDemo_ ? ports_.identify(record.portname) : PortIdentity();
 }
 
 // The user's own disconnect is never undone.
@@ -74,9 +75,8 @@ void ReconnectWatch::onConnect(bool up)
         if (watching_ && reconnecting_) {
             const qint64 seconds = clock_.elapsed() / 1000;
             stop();
-            Q_EMIT debugConsole(ConsoleText::infoForm(
-                                    QStringLiteral("Reconnected to %1 after %2 s").arg(linkRecord_.portname).arg(seconds)),
-                                0);
+            tell(ConsoleText::infoForm(
+                QStringLiteral("Reconnected to %1 after %2 s").arg(linkRecord_.portname).arg(seconds)));
         }
     } else {
         reconnecting_ = false; // a failed attempt; the next tick tries again
@@ -118,9 +118,8 @@ void ReconnectWatch::giveUpOnDemo()
 {
     stop();
     onDemo_ = false;
-    Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Stopped waiting for %1: its simulator has ended")
-                                                  .arg(DemoBus::portName())),
-                        0);
+    tell(ConsoleText::warnForm(
+        QStringLiteral("Stopped waiting for %1: its simulator has ended").arg(DemoBus::portName())));
 }
 
 void ReconnectWatch::onPortsPolled(const QList<PortIdentity> &ports)
@@ -129,11 +128,10 @@ void ReconnectWatch::onPortsPolled(const QList<PortIdentity> &ports)
         return;
     if (clock_.elapsed() > windowMs) {
         stop();
-        Q_EMIT debugConsole(ConsoleText::warnForm(
-                                QStringLiteral("%1 did not come back within %2 minutes; press Connect to try again")
-                                    .arg(linkRecord_.portname)
-                                    .arg(windowMs / 60000)),
-                            0);
+        tell(ConsoleText::warnForm(
+            QStringLiteral("%1 did not come back within %2 minutes; press Connect to try again")
+                .arg(linkRecord_.portname)
+                .arg(windowMs / 60000)));
         return;
     }
     if (reconnecting_ || !sensor_ || sensor_->getState() != SensorU::DISCONNECT)
@@ -161,14 +159,18 @@ bool ReconnectWatch::cameBack(const QList<PortIdentity> &ports)
                                       [&](const PortIdentity &seen) { return seen.sameDevice(listed); });
         if (!told) {
             refused_.append(listed);
-            Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("%1 came back as another device (%2); "
-                                                                     "it is not opened, waiting for %3")
-                                                          .arg(port, listed.description(), identity_.description())),
-                                0);
+            tell(ConsoleText::warnForm(
+                QStringLiteral("%1 came back as another device (%2); it is not opened, waiting for %3")
+                    .arg(port, listed.description(), identity_.description())));
         }
         return false;
     }
     return !identity_.isIdentified() && QDir::isAbsolutePath(port) && QFileInfo::exists(port);
+}
+
+void ReconnectWatch::tell(const QString &line)
+{
+    Q_EMIT debugConsole(line, 0);
 }
 
 void ReconnectWatch::stop()

@@ -55,6 +55,7 @@ private:
     bool cameBack(const QList<PortIdentity> &ports);
     void stop();
     void giveUpOnDemo();
+    void tell(const QString &line);
 
     ScanPort &ports_;
     const DemoBus &demo_;

@@ -307,7 +307,8 @@ void TestDemoBus::simulatorKilledDuringASession()
     QCOMPARE(window.startDemoBus(), 0);
     QVERIFY(running.wait(kWait));
     QVERIFY(QTest::qWaitFor([&] { return window.portname() == DemoBus::portName(); }, kWait));
-    const QString link = QDir::temp().filePath(QStringLiteral("brixel-demo-%1").arg(QCoreApplication::applicationPid()));
+    const QString link =
+        QDir::temp().filePath(QStringLiteral("brixel-demo-%1").arg(QCoreApplication::applicationPid()));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(window.buttonConnectClick(true), 0);
     QVERIFY(QTest::qWaitFor([&] { return !points.isEmpty(); }, kWait));
