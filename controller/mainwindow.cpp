@@ -3,6 +3,7 @@
 #include "consoletext.h"
 #include "factorypassword.h"
 #include "filedialogs.h"
+#include "registerformat.h"
 #include "settingrules.h"
 
 namespace {
@@ -32,6 +33,7 @@ MainWindow::MainWindow(QObject *parent)
     d_.startAddr = 0;
     d_.loginFactory = false;
     d_.checkBoxMoreDevice = true;
+    displayFormat_ = RegisterFormat().name();
     // The demo bus may choose its line before the scene sees the list.
     connect(&scanPort_, &ScanPort::updatePortComPlugin, this, [this](const QVariant &listCom, int error) {
         demo_.takePortList(listCom, error);

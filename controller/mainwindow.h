@@ -57,6 +57,10 @@ class MainWindow : public QObject
     Q_PROPERTY(bool sessionLog READ sessionLog WRITE setSessionLog NOTIFY sessionLogChanged)
     // After a serial line vanishes, wait for the same port and connect again.
     Q_PROPERTY(bool autoReconnect READ autoReconnect WRITE setAutoReconnect NOTIFY autoReconnectChanged)
+    // How the Modbus window and the raw register table show registers: a
+    // name of RegisterFormat::names() ("Unsigned" at start); saved with the
+    // configuration.
+    Q_PROPERTY(QString displayFormat READ displayFormat WRITE setDisplayFormat NOTIFY displayFormatChanged)
     Q_PROPERTY(bool demoBusRunning READ demoBusRunning NOTIFY demoBusRunningChanged)
     Q_PROPERTY(QString demoBusPortName READ demoBusPortName CONSTANT)
 
@@ -84,6 +88,7 @@ public:
     bool checkBoxMoreDevice() const { return d_.checkBoxMoreDevice; }
     bool sessionLog() const { return d_.sessionLog; }
     bool autoReconnect() const { return watch_.enabled(); }
+    QString displayFormat() const { return displayFormat_; }
     bool demoBusRunning() const { return demo_.running(); }
     static QString demoBusPortName() { return DemoBus::portName(); }
 
@@ -107,6 +112,7 @@ public:
     void setCheckBoxMoreDevice(bool checkBoxMoreDevice);
     void setSessionLog(bool sessionLog);
     void setAutoReconnect(bool autoReconnect);
+    void setDisplayFormat(const QString &displayFormat);
 
     // The demo bus: the simulator as a child process, its line in the port
     // list (or, with tcp, a server on 127.0.0.1), the model at slave ID 1
@@ -217,6 +223,7 @@ Q_SIGNALS:
     void sessionLogChanged(bool sessionLog);
     void autoReconnectChanged(bool autoReconnect);
     void demoBusRunningChanged(bool running);
+    void displayFormatChanged(const QString &displayFormat);
 
 private:
     // Takes value for the setting whose field is field when it differs and
@@ -263,6 +270,7 @@ private:
     QString catalogueFailure_;
     QStringList reportedCatalogueProblems_; // each is printed once
     SensorU *sensor_ = nullptr;
+    QString displayFormat_;
     ScanPort scanPort_;
     DemoBus demoBus_;
     ReconnectWatch watch_{scanPort_, demoBus_};

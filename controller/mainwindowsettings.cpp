@@ -187,6 +187,12 @@ void MainWindow::setAutoReconnect(bool autoReconnect)
     Q_EMIT autoReconnectChanged(autoReconnect);
 }
 
+void MainWindow::setDisplayFormat(const QString &displayFormat)
+{
+    if (take(SettingRules::DisplayFormat, displayFormat_, displayFormat))
+        Q_EMIT displayFormatChanged(displayFormat);
+}
+
 void MainWindow::setThemeLog(int theme)
 {
     int current = ConsoleText::theme();

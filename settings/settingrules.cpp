@@ -111,6 +111,8 @@ QString check(Setting setting, const QVariant &value)
         return text.isEmpty() || validTcpPort(text) ? QString()
                                                     : QStringLiteral("Invalid TCP port: ") + text
                                                           + QStringLiteral(" (1 to 65535)");
+    case Kind::Choice:
+        return row->rule.choices().contains(text) ? QString() : refusal(setting, describe(QJsonValue(text)));
     case Kind::Text:
     case Kind::Flag:
     case Kind::Screens:
@@ -177,6 +179,11 @@ bool checkConfigValue(int id, const QJsonValue &value, QVariant *accepted, QStri
     case Kind::Host: // the property checks the address and the port itself
     case Kind::TcpPort:
         if (!value.isString())
+            return refuse();
+        *accepted = value.toString();
+        return true;
+    case Kind::Choice:
+        if (!value.isString() || !row->rule.choices().contains(value.toString()))
             return refuse();
         *accepted = value.toString();
         return true;

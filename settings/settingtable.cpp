@@ -1,5 +1,6 @@
 #include "settingtable.h"
 
+#include "registerformat.h"
 #include "settingrules.h"
 
 
@@ -10,12 +11,17 @@ using SR = SettingRules::Setting;
 
 constexpr Rule number(qint64 min, qint64 max, const char *allowed)
 {
-    return {Kind::Number, min, max, allowed};
+    return {Kind::Number, min, max, allowed, nullptr};
 }
 
 constexpr Rule of(Kind kind, const char *allowed)
 {
-    return {kind, 0, 0, allowed};
+    return {kind, 0, 0, allowed, nullptr};
+}
+
+constexpr Rule choice(const QStringList &(*choices)(), const char *allowed)
+{
+    return {Kind::Choice, 0, 0, allowed, choices};
 }
 
 constexpr const char *kFlag = "true or false";
@@ -61,6 +67,9 @@ const Row kRows[] = {
     // No control of the scene need show it: loading applies it.
     {SR::SessionLog, QLatin1String("mainAppWD/Session Log"), "Session Log",
      of(Kind::Flag, kFlag), "sessionLog", false, true},
+    {SR::DisplayFormat, QLatin1String("modbusWD/Display Format"), "Display Format",
+     choice(RegisterFormat::names, "a display format of the Modbus window, such as \"Hex\" or \"Float32 CD AB\""),
+     "displayFormat", true, false},
     {SR::StartAddress, QLatin1String(), "Start address",
      number(0, 65535, "0 to 65535"), "startAddr", true, false},
     {SR::ValueCount, QLatin1String(), "Value count",

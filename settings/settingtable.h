@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QStringList>
 #include <QtGlobal>
 
 // Every setting of the controller in one table: its id, the key under which
@@ -16,7 +17,8 @@ enum class Kind {
     Flag,    // true or false
     Screens, // the list of device screens
     Host,    // a host name or an IP address (or empty)
-    TcpPort  // a TCP port number as text (or empty)
+    TcpPort, // a TCP port number as text (or empty)
+    Choice   // one of the texts choices() lists
 };
 
 struct Rule {
@@ -24,6 +26,7 @@ struct Rule {
     qint64 min;
     qint64 max;
     const char *allowed; // the allowed values, as a console warning says them
+    const QStringList &(*choices)();
 };
 
 struct Row {

@@ -60,9 +60,11 @@ if(BRIXEL_CLANGXX)
             ${CMAKE_SOURCE_DIR}/modbus/catalogue.cpp ${CMAKE_SOURCE_DIR}/settings/configfile.cpp
             ${CMAKE_SOURCE_DIR}/settings/settingrules.cpp ${CMAKE_SOURCE_DIR}/settings/settingtable.cpp
             ${CMAKE_SOURCE_DIR}/app/datapaths.cpp ${CMAKE_SOURCE_DIR}/app/platform.cpp
+            ${CMAKE_SOURCE_DIR}/modbus/registerformat.cpp
     HEADERS ${CMAKE_SOURCE_DIR}/modbus/catalogue.h ${CMAKE_SOURCE_DIR}/settings/configfile.h
             ${CMAKE_SOURCE_DIR}/settings/settingrules.h ${CMAKE_SOURCE_DIR}/settings/settingtable.h
             ${CMAKE_SOURCE_DIR}/app/datapaths.h ${CMAKE_SOURCE_DIR}/app/platform.h
+            ${CMAKE_SOURCE_DIR}/modbus/registerformat.h
     QT Network
     SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/catalogueconfig_seeds
     LEAK_SUPPRESSIONS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/lsan.supp
@@ -164,4 +166,9 @@ endif()
 # tst_scenereadings: the scene's data screens end to end against brixel-sim.
 if(TARGET tst_scenereadings)
   set_tests_properties(tst_scenereadings PROPERTIES LABELS "scene")
+endif()
+
+# tst_scenemodbuswindow: the Modbus window's register tool against brixel-sim.
+if(TARGET tst_scenemodbuswindow)
+  set_tests_properties(tst_scenemodbuswindow PROPERTIES LABELS "scene")
 endif()

@@ -8,7 +8,6 @@
 
 #include "chartfeeder.h"
 #include "controllersupport.h"
-#include "registration.h"
 #include "scenefixture.h"
 #include "simulatorfixture.h"
 #include "tabledata.h"
@@ -16,7 +15,6 @@
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -95,9 +93,7 @@ private:
 void TestSceneReadings::initTestCase()
 {
     QVERIFY(TestSupport::installShippedCatalogue());
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    initSceneResources();
-    registerQmlTypes();
+    prepareProgramScene();
     QVERIFY(dir_.isValid());
     link_ = dir_.filePath(QStringLiteral("ttyBRIXEL"));
     ports_.set({link_});
