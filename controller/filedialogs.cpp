@@ -1,5 +1,6 @@
 #include "filedialogs.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -50,4 +51,10 @@ QString FileDialogs::rememberedDirectory()
 void FileDialogs::rememberDirectoryOf(const QString &chosenPath)
 {
     rememberedDir() = QFileInfo(chosenPath).absoluteDir().absolutePath();
+}
+
+QString FileDialogs::proposal(const QString &name)
+{
+    return rememberedDirectory() + QLatin1Char('/') + name
+           + QDateTime::currentDateTime().toString(QStringLiteral("hhmmss ddMMyyyy"));
 }
