@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QQuickItemGrabResult>
+#include <QSharedPointer>
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
@@ -128,6 +130,11 @@ public:
     Q_INVOKABLE int buttonAddDeviceModbusClick(int idChoose, QString screenName);
     Q_INVOKABLE int buttonRemoveDeviceModbusClick(int idScreen);
     Q_INVOKABLE int buttonExportExcel(QString nameSave = QString(), int idScreen = 0);
+    // Saves the chart item as a PNG picture of its current size at a path
+    // chosen in the save dialog, which proposes the model, the slave ID
+    // (idDevice on a device screen) and the time. The file is written once
+    // the item has been drawn; the console says where, or that it failed.
+    Q_INVOKABLE int buttonSaveChartImageClick(QObject *chart, int idScreen = 0, int idDevice = 0);
     Q_INVOKABLE int doneWorks();
 
     // Sensor selection and catalogue queries.
@@ -246,4 +253,7 @@ private:
     bool watching_ = false;    // waiting for the port to come back
     bool reconnecting_ = false; // a reconnect is under way
     QElapsedTimer watchClock_;
+
+    // Chart pictures being drawn for saving.
+    QVector<QSharedPointer<QQuickItemGrabResult>> chartGrabs_;
 };
