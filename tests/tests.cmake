@@ -164,3 +164,8 @@ endif()
 if(TARGET tst_scenereadings)
   set_tests_properties(tst_scenereadings PROPERTIES LABELS "scene")
 endif()
+
+# tst_scenechart: the scene's chart with the mouse, and against brixel-sim.
+if(TARGET tst_scenechart)
+  set_tests_properties(tst_scenechart PROPERTIES LABELS "scene")
+endif()

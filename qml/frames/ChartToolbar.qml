@@ -14,12 +14,19 @@ Row {
     property real availableWidth: 1000
     readonly property int controlHeight: 24
     readonly property int fontSize: 12
-    readonly property bool narrow: availableWidth < fullLive.advanceWidth + rangeWidth + spacing + 40
-    readonly property int rangeWidth: 104
+    readonly property bool narrow: availableWidth < fullLive.advanceWidth + 16 + rangeWidth + spacing
+    readonly property real rangeWidth: Math.ceil(longestRange.advanceWidth) + rangeBox.contentItem.leftPadding + rangeBox.rightPadding + 4
     property alias buttonLive: buttonLive
     property alias rangeBox: rangeBox
 
     spacing: 6
+
+    TextMetrics {
+        id: longestRange
+        objectName: "longestRange"
+        font.pixelSize: chartToolbar.fontSize
+        text: "Last 1 min"
+    }
 
     TextMetrics {
         id: fullLive
@@ -31,6 +38,8 @@ Row {
     Button {
         id: buttonLive
         objectName: "buttonLive"
+        // As wide as its text: the style's minimum width is more than "Live" needs.
+        implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
         height: chartToolbar.controlHeight
         topInset: 0
         bottomInset: 0
@@ -51,17 +60,38 @@ Row {
     ComboBox {
         id: rangeBox
         objectName: "rangeBox"
-        width: Math.max(64, Math.min(chartToolbar.rangeWidth,
+        width: Math.max(56, Math.min(chartToolbar.rangeWidth,
                                      chartToolbar.availableWidth - (buttonLive.visible ? buttonLive.width + chartToolbar.spacing : 0)))
         height: chartToolbar.controlHeight
         topInset: 0
         bottomInset: 0
+        padding: 0
+        leftPadding: 0
         font.pixelSize: chartToolbar.fontSize
         model: ["All", "Last 1 min", "10 min", "1 h", "24 h"]
         currentIndex: chartToolbar.feeder ? chartToolbar.feeder.range : 0
         Material.foreground: colorTextButton
-        Material.background: colorButton
         Accessible.name: "View range"
         onActivated: function (index) { chartToolbar.feeder.range = index }
+
+        // The style's text field is too tall for the title row.
+        contentItem: Text {
+            id: rangeText
+            objectName: "rangeText"
+            leftPadding: 8
+            text: rangeBox.displayText
+            font: rangeBox.font
+            color: colorTextButton
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+
+        // Flat: the style's raised box casts a shadow over its neighbours.
+        background: Rectangle {
+            id: rangeBackground
+            objectName: "rangeBackground"
+            radius: 2
+            color: colorButton
+        }
     }
 }

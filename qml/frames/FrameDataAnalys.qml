@@ -276,6 +276,7 @@ GroupBoxStyle {
                 lastX = mouse.x
                 lastY = mouse.y
             }
+            onEntered: chartFeeder.hover(x + mouseX, y + mouseY, chartAnalsys.plotArea)
             onExited: chartFeeder.hoverEnded()
             onDoubleClicked: chartFeeder.goLive()
         }
@@ -291,22 +292,27 @@ GroupBoxStyle {
         plotArea: chartAnalsys.plotArea
     }
 
+    // In the title row after the title (the main window's buttons hang over
+    // the row's right end); in a narrow frame the title gives way. The title
+    // ends where the controls begin, so that it does not lie over them.
     ChartToolbar {
         id: chartToolbar
         objectName: "chartToolbar"
-        // In the title row, right-aligned; the title elides before it.
-        anchors.right: parent.right
-        y: -frameDataAnalys.topPadding + Math.max(0, (frameDataAnalys.topPadding - frameDataAnalys.padding - height) / 2)
-        z: 1
-        availableWidth: frameDataAnalys.availableWidth - 46 // the title keeps a few letters
+        // Where the controls begin in the frame (this item lies in its content).
+        readonly property real frameX: Math.max(2, Math.min(frameDataAnalys.textObj.x + frameDataAnalys.textObj.implicitWidth + 12,
+                                                            frameDataAnalys.width - 2 - width))
+        x: frameX - frameDataAnalys.leftPadding
+        y: Math.max(0, (frameDataAnalys.topPadding - frameDataAnalys.padding - height) / 2) - frameDataAnalys.topPadding
+        availableWidth: frameDataAnalys.width - 4
         visible: frameDataAnalys.chartShown
         feeder: chartFeeder
     }
 
     Binding {
         target: frameDataAnalys.textObj
-        property: "rightPadding"
-        value: chartToolbar.visible ? chartToolbar.width + 6 : 0
+        property: "width"
+        value: Math.max(0, chartToolbar.frameX - frameDataAnalys.textObj.x - 6)
+        when: chartToolbar.visible
     }
 
     MenuStyle {
