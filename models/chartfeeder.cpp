@@ -110,6 +110,16 @@ void ChartFeeder::setColors(const QVariantList &colors)
     emit colorsChanged();
 }
 
+void ChartFeeder::setActive(bool active)
+{
+    if (active_ == active)
+        return;
+    active_ = active;
+    if (active_)
+        scheduleRefresh();
+    emit activeChanged();
+}
+
 ChartFeeder::Track *ChartFeeder::track(QObject *object)
 {
     auto *series = qobject_cast<QXYSeries *>(object);
@@ -465,7 +475,7 @@ qint64 ChartFeeder::keptBytes() const
 
 void ChartFeeder::scheduleRefresh()
 {
-    if (!refreshTimer_.isActive())
+    if (active_ && !refreshTimer_.isActive())
         refreshTimer_.start();
 }
 
@@ -479,6 +489,8 @@ void ChartFeeder::markAllDirty()
 void ChartFeeder::refresh()
 {
     refreshTimer_.stop();
+    if (!active_)
+        return;
     for (auto &entry : tracks_) {
         if (entry.second.dirty && entry.first->isVisible())
             draw(static_cast<QXYSeries *>(entry.first), entry.second);

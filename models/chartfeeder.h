@@ -49,6 +49,9 @@ class ChartFeeder : public QObject
     Q_PROPERTY(bool live READ live NOTIFY liveChanged)
     // One colour per series in legend order, the same in every theme.
     Q_PROPERTY(QVariantList colors READ colors WRITE setColors NOTIFY colorsChanged)
+    // False while the chart is not on screen: nothing is drawn then, and the
+    // series catch up when it is shown again.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     // What the readout shows: "visible" (bool), "x" (the line's position in
     // the chart), "time" (text) and "rows" (a list of {"text", "color"} for
     // the shown series, in legend order).
@@ -68,6 +71,8 @@ public:
     QVariantList colors() const { return colors_; }
     void setColors(const QVariantList &colors);
     QVariantMap readout() const { return readout_; }
+    bool active() const { return active_; }
+    void setActive(bool active);
 
     // The chart's series in legend order (seriesCount() of them).
     Q_INVOKABLE void setSeries(const QVariantList &series);
@@ -134,6 +139,7 @@ signals:
     void liveChanged();
     void colorsChanged();
     void readoutChanged();
+    void activeChanged();
 
 private:
     struct Track {
@@ -175,6 +181,7 @@ private:
     int plotWidth_ = 600;
     int range_ = ChartRange::All;
     bool live_ = true;
+    bool active_ = true;
     qint64 start_;        // where "All" starts; -1: at the next reading
     qint64 newest_ = -1;  // the newest reading's time, -1 before any
     ChartRange::Values values_{0, 200};

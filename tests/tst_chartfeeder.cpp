@@ -358,12 +358,20 @@ void TestChartFeeder::feederClearAndHiddenSeries()
     series.setVisible(true);
     QTRY_COMPARE(series.count(), 1);
 
+    // Nor while the chart is not on screen.
+    feeder.setActive(false);
+    feeder.append(&series, start.addSecs(3), 4.0);
+    feeder.refresh();
+    QCOMPARE(series.count(), 1);
+    feeder.setActive(true);
+    QTRY_COMPARE(series.count(), 2);
+
     // Something that is not a line series, or an invalid time, is ignored.
     QObject notASeries;
     feeder.append(&notASeries, start, 1.0);
     feeder.append(&series, QDateTime(), 1.0);
     QCOMPARE(feeder.count(&notASeries), 0);
-    QCOMPARE(feeder.count(&series), 1);
+    QCOMPARE(feeder.count(&series), 2);
 }
 
 void TestChartFeeder::destroyedSeriesIsForgotten()

@@ -228,6 +228,7 @@ GroupBoxStyle {
             valueAxis: axisValue
             plotWidth: chartAnalsys.plotArea.width
             colors: seriesColors
+            active: chartAnalsys.visible
         }
 
         // Wheel zooms, dragging pans (both stop the view following the

@@ -112,6 +112,10 @@ SceneTestCase {
         compare(f.axisValue.min, -22.5)
         compare(series(f, 0).name, "Temperature: <span style='font-size:18px;'>-12.5 °C</span>")
         compare(f.chartFeeder.count(series(f, 0)), 3)
+        // Drawn once the chart is shown.
+        compare(series(f, 0).count, 0)
+        mainWD.dataAnalysConsole(registerMap, 0)
+        f.hideView = 3
         tryVerify(() => series(f, 0).count === 3)
     }
 
