@@ -6,22 +6,16 @@
 // the readings taken. Any QML warning fails the test.
 
 #include "chartfeeder.h"
-#include "controllersupport.h"
-#include "registration.h"
-#include "scenefixture.h"
-#include "simulatorfixture.h"
-#include "testsupport.h"
+#include "simulatedscene.h"
 #include "xlsxreader.h"
 
 #include <QGraphicsTextItem>
 #include <QImageReader>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtCharts/QAbstractSeries>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtTest>
@@ -36,14 +30,6 @@ constexpr int kTempHumiChart = 1;
 constexpr int kLineTemp = 1;
 constexpr int kLineHumi = 2;
 constexpr int kExport = 5;
-
-QtCharts::QAbstractSeries *seriesOf(QObject *chart, int index)
-{
-    QtCharts::QAbstractSeries *series = nullptr;
-    QMetaObject::invokeMethod(chart, "series", QReturnArgument<QtCharts::QAbstractSeries *>("QAbstractSeries*", series),
-                              Q_ARG(int, index));
-    return series;
-}
 
 // The centre of a legend entry's text in the chart item, found among the
 // legend's graphics items by the start of its text.
@@ -79,11 +65,7 @@ private:
     void showChart();
     void read(int second, double temperature, double humidity);
 
-    QTemporaryDir dir_;
-    QString link_;
-    SimulatorProcess sim_;
-    ControllerSupport::PortList ports_;
-    QScopedPointer<Scene> scene_;
+    SimulatedLine line_;
     QObject *mainWD_ = nullptr;
     QObject *frame_ = nullptr;
     QQuickItem *chart_ = nullptr;
@@ -93,42 +75,26 @@ private:
 
 void TestSceneChart::initTestCase()
 {
-    QVERIFY(TestSupport::installShippedCatalogue());
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    initSceneResources();
-    registerQmlTypes();
-    QVERIFY(dir_.isValid());
-    link_ = dir_.filePath(QStringLiteral("ttyBRIXEL"));
-    ports_.set({link_});
+    line_.prepare();
 }
 
 void TestSceneChart::init()
 {
-    scene_.reset(new Scene);
-    QVERIFY(scene_->root());
-    mainWD_ = scene_->mainWD();
-    frame_ = scene_->find(QStringLiteral("dataAnalysWD"));
+    Scene &scene = line_.load(kModel);
+    QVERIFY(scene.root());
+    mainWD_ = scene.mainWD();
+    frame_ = scene.find(QStringLiteral("dataAnalysWD"));
     QVERIFY(mainWD_ && frame_);
     chart_ = frame_->findChild<QQuickItem *>(QStringLiteral("chartAnalsys"));
     feeder_ = frame_->findChild<ChartFeeder *>(QStringLiteral("chartFeeder"));
     window_ = chart_ ? chart_->window() : nullptr;
     QVERIFY(chart_ && feeder_ && window_);
     QVERIFY(QTest::qWaitForWindowExposed(window_));
-    mainWD_->setProperty("nameSensor", kModel);
 }
 
 void TestSceneChart::cleanup()
 {
-    if (scene_) {
-        QObject *connect = scene_->find(QStringLiteral("buttonConnect"));
-        if (connect && connect->property("text").toString() == QStringLiteral("Disconnect")) {
-            click(connect);
-            QTRY_COMPARE_WITH_TIMEOUT(connect->property("text").toString(), QStringLiteral("Connect"), 10000);
-        }
-        QVERIFY2(scene_->warnings.isEmpty(), qPrintable(scene_->warnings.join(QLatin1Char('\n'))));
-    }
-    scene_.reset();
-    sim_.stop();
+    line_.finish();
 }
 
 // The main frame's chart with temperature and humidity, shown.
@@ -170,7 +136,7 @@ void TestSceneChart::legendClickTakesSeriesOutAndBack()
     QCOMPARE(under, chart_);
 
     const int humidity = ChartFeeder::seriesOfLine(kLineHumi);
-    QtCharts::QLegendMarker *marker = legend->markers(seriesOf(chart_, humidity)).value(0);
+    QtCharts::QLegendMarker *marker = legend->markers(chartSeries(frame_, humidity)).value(0);
     QVERIFY(marker);
     QObject *valueAxis = feeder_->property("valueAxis").value<QObject *>();
     QCOMPARE(valueAxis->property("max").toDouble(), 400.0 + 10); // raised by the first humidity only
@@ -178,7 +144,7 @@ void TestSceneChart::legendClickTakesSeriesOutAndBack()
     QTRY_VERIFY(!feeder_->isSeriesOn(humidity));
     QVERIFY(marker->labelBrush().color().alphaF() < 1);
     QCOMPARE(valueAxis->property("max").toDouble(), 29.0 + 10);
-    QTRY_COMPARE(seriesOf(chart_, humidity)->property("count").toInt(), 0);
+    QTRY_COMPARE(chartSeries(frame_, humidity)->property("count").toInt(), 0);
 
     QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, at);
     QTRY_VERIFY(feeder_->isSeriesOn(humidity));
@@ -249,28 +215,24 @@ void TestSceneChart::saveChartImage()
 // breaks both. The workbook still holds every reading and nothing else.
 void TestSceneChart::breaksWhereNoReadingWasTaken()
 {
-    QVERIFY2(sim_.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@1", "--link", link_,
-                         "--no-wire-delay"}),
-             qPrintable(sim_.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(mainWD_->property("portname").toString(), link_, 10000);
-    QObject *settings = scene_->settings();
-    call(settings, "setScanRate", 500);
-    call(settings, "setScanRateChecked", true);
-    QObject *connect = scene_->inSettings(QStringLiteral("buttonConnect"));
-    click(connect);
-    QObject *temperature = seriesOf(chart_, ChartFeeder::seriesOfLine(kLineTemp));
-    QObject *humidity = seriesOf(chart_, ChartFeeder::seriesOfLine(kLineHumi));
+    line_.startSimulator(kModel, {"--no-wire-delay"});
+    line_.connectCyclic(500);
+    if (QTest::currentTestFailed())
+        return;
+    QObject *connect = line_.scene->inSettings(QStringLiteral("buttonConnect"));
+    QObject *temperature = chartSeries(frame_, ChartFeeder::seriesOfLine(kLineTemp));
+    QObject *humidity = chartSeries(frame_, ChartFeeder::seriesOfLine(kLineHumi));
     QVERIFY(temperature && humidity);
     QTRY_VERIFY_WITH_TIMEOUT(feeder_->count(humidity) >= 2, 15000);
     frame_->setProperty("hideView", 3);
 
     // Humidity (input register 1) unanswered for two passes and more.
-    QVERIFY(sim_.command(QStringLiteral("fault noreply:register=1")));
+    QVERIFY(line_.sim.command(QStringLiteral("fault noreply:register=1")));
     const int humidityBefore = feeder_->count(humidity);
     const int temperatureAtFault = feeder_->count(temperature);
     QTRY_VERIFY_WITH_TIMEOUT(feeder_->count(temperature) >= temperatureAtFault + 3, 20000);
     QVERIFY(feeder_->count(humidity) <= humidityBefore + 1);
-    QVERIFY(sim_.command(QStringLiteral("fault clear")));
+    QVERIFY(line_.sim.command(QStringLiteral("fault clear")));
     const int humidityAtClear = feeder_->count(humidity);
     QTRY_VERIFY_WITH_TIMEOUT(feeder_->count(humidity) >= humidityAtClear + 2, 15000);
     feeder_->refresh();
@@ -292,7 +254,7 @@ void TestSceneChart::breaksWhereNoReadingWasTaken()
 
     // The workbook: every reading, in rows of date, time, value and unit.
     ControllerSupport::AnsweringDialogs dialogs;
-    dialogs.answer = dir_.filePath(QStringLiteral("readings.xlsx"));
+    dialogs.answer = line_.dir.filePath(QStringLiteral("readings.xlsx"));
     QSignalSpy finished(mainWD_, SIGNAL(finishWork(int, int, int)));
     int accepted = -1;
     QMetaObject::invokeMethod(mainWD_, "buttonExportExcel", Q_RETURN_ARG(int, accepted), Q_ARG(QString, QString()),
