@@ -2,7 +2,6 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
-import QtGraphicalEffects 1.15
 import my_mainWindow 1.0
 import mySensorModel 1.0
 import my_tabledata 1.0
@@ -17,8 +16,9 @@ import "windows"
 import "dialogs"
 
 // The scene root: an invisible host window that owns the main window, the
-// option windows, the controller and the palette. Every other QML file reads
-// the palette, the scene flags and the ids below by name.
+// option windows, the controller and the palette. The frames, windows and
+// dialogs read the palette, the scene flags and the ids below by name; the
+// styled controls take the root as their palette object (`colors`).
 ApplicationWindow {
     id: vitualWindow
     objectName: "vitualWindow"
@@ -218,11 +218,9 @@ ApplicationWindow {
 
     function selectSensor(name, link, image) {
         mainWD.nameSensor = name
-        listSensor.placeholderText = name
         httpCurrent = link
         sourceImageCurrent = image
-        listSensor.text = ""
-        popupSensor.close()
+        listSensor.showSelected(name)
     }
 
     // An unknown name changes nothing.
@@ -485,10 +483,12 @@ ApplicationWindow {
         menuBar: MenuBarStyle {
             id: menuBarMain
             objectName: "menuBarMain"
+            colors: vitualWindow
 
             MenuStyle {
                 id: menuFile
                 objectName: "menuFile"
+                colors: vitualWindow
                 title: "File"
                 Action {
                     id: actionOpen
@@ -508,6 +508,7 @@ ApplicationWindow {
             MenuStyle {
                 id: menuTools
                 objectName: "menuTools"
+                colors: vitualWindow
                 title: "Tools"
                 Action {
                     id: actionConnection
@@ -545,6 +546,7 @@ ApplicationWindow {
             MenuStyle {
                 id: menuView
                 objectName: "menuView"
+                colors: vitualWindow
                 title: "View"
                 Action {
                     id: actionDark
@@ -570,6 +572,7 @@ ApplicationWindow {
             MenuStyle {
                 id: menuHelp
                 objectName: "menuHelp"
+                colors: vitualWindow
                 title: "Help"
                 Action {
                     id: actionAbout
@@ -592,194 +595,23 @@ ApplicationWindow {
             Component.onCompleted: selectSensor(getName(-1), getLink(-1), getImage(-1))
         }
 
-        SensorSearchModel {
-            id: proxyModel
-            objectName: "proxyModel"
-            source: modelSensor
-            searchText: listSensor.text
-        }
-
-        TextField {
+        SensorSearchField {
             id: listSensor
             objectName: "listSensor"
-            property int autoCloseInterval: 5000
-
-            // Repaints the rows after a theme change; an open popup with a
-            // search text stays open.
-            function repaintList() {
-                const previous = text
-                text = "update"
-                text = previous
-            }
-
             y: 5
             height: heightTextBox
             width: sensorSelectWD.width / 2 + 115
             x: sensorSelectWD.x + sensorSelectWD.width - width
             enabled: hideSerial
-            placeholderText: "Search ..."
-            font.pixelSize: fontSize14
-            leftPadding: 5
-            verticalAlignment: TextInput.AlignBottom
-            selectByMouse: true
-
-            onTextChanged: {
-                if (text === "" || text === "update") {
-                    popupSensor.close()
-                } else {
-                    popupSensor.open()
-                    timerCloseList.restart()
-                }
-            }
-
-            Timer {
-                id: timerCloseList
-                objectName: "timerCloseList"
-                interval: listSensor.autoCloseInterval
-                repeat: false
-                onTriggered: {
-                    listSensor.text = ""
-                    popupSensor.close()
-                }
-            }
-
-            Popup {
-                id: popupSensor
-                objectName: "popupSensor"
-                y: listSensor.height - 5
-                width: listSensor.width
-                height: 400
-                // The style's top padding, none at the sides: the list is as
-                // wide as the field and starts just under its text.
-                topPadding: 12
-                leftPadding: 0
-                rightPadding: 0
-                bottomPadding: 0
-                background: Item {}
-                onClosed: {
-                    if (listSensor.text === "")
-                        timerCloseList.stop()
-                }
-
-                // The list starts 15 pixels above the popup's content area.
-                contentItem: Item {
-                    id: popupContent
-                    objectName: "popupContent"
-
-                    ListView {
-                        id: listViewSensor
-                        objectName: "listViewSensor"
-                        y: -15
-                        width: parent.width
-                        height: 400
-                        clip: true
-                        keyNavigationEnabled: true
-                        // Rows (and their pictures) are made only while the popup shows.
-                        model: !popupSensor.visible ? null : listSensor.text === "" ? modelSensor : proxyModel
-                        ScrollBar.vertical: ScrollBar { id: scrollVertical; objectName: "scrollVertical" }
-                        ScrollBar.horizontal: ScrollBar { id: scrollHorizontal; objectName: "scrollHorizontal" }
-                        layer.enabled: popupSensor.visible // the shadow is made when first needed
-                        layer.effect: DropShadow {
-                            horizontalOffset: 0
-                            verticalOffset: 0
-                            radius: 8
-                            samples: 17
-                            color: "#aa000000"
-                        }
-
-                        delegate: Rectangle {
-                            id: sensorRow
-                            objectName: "sensorRow"
-                            property bool hovered: false
-                            width: listViewSensor.width
-                            height: heightTextBox
-                            color: hovered ? colorBoxItemListSensorHightLight : colorBoxItem
-                            border.color: hovered ? borderColorBoxItem : "transparent"
-
-                            Image {
-                                id: sensorPicture
-                                objectName: "sensorPicture"
-                                x: 5
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 26
-                                height: 26
-                                fillMode: Image.PreserveAspectFit
-                                source: modelSensor.shownImage(model.image)
-                            }
-                            Text {
-                                id: sensorName
-                                objectName: "sensorName"
-                                anchors.left: sensorPicture.right
-                                anchors.leftMargin: 5
-                                anchors.right: parent.right
-                                anchors.rightMargin: 5
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: model.name
-                                font.pixelSize: fontSize14
-                                color: sensorRow.hovered ? colorTextHighlight : colorTextBox
-                                elide: Text.ElideRight
-                            }
-                            MouseArea {
-                                id: sensorRowArea
-                                objectName: "sensorRowArea"
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                onEntered: {
-                                    sensorRow.hovered = true
-                                    timerCloseList.stop()
-                                }
-                                onExited: {
-                                    sensorRow.hovered = false
-                                    if (popupSensor.opened)
-                                        timerCloseList.restart()
-                                }
-                                onClicked: selectSensor(model.name, model.link, model.image)
-                            }
-                        }
-                    }
-                }
-            }
-        }
-
-        Rectangle {
-            id: buttonDropDown
-            objectName: "buttonDropDown"
-            width: listSensor.height - 14.5
-            height: width
-            y: 10
-            x: listSensor.x + listSensor.width - width
-            enabled: hideSerial
-            color: colorDropDowmListSensor
-            Accessible.role: Accessible.Button
-            Accessible.name: "Sensor list"
-
-            Image {
-                id: dropDownIcon
-                objectName: "dropDownIcon"
-                anchors.centerIn: parent
-                width: 30
-                height: 30
-                fillMode: Image.PreserveAspectFit
-                source: "qrc:/img/drop-down-arrow-icon-7.ico"
-            }
-            MouseArea {
-                id: dropDownArea
-                objectName: "dropDownArea"
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: {
-                    if (popupSensor.opened)
-                        return
-                    popupSensor.open()
-                    if (listSensor.text === "")
-                        timerCloseList.restart()
-                }
-            }
+            sensors: modelSensor
+            colors: vitualWindow
+            onChosen: function (name, link, image) { selectSensor(name, link, image) }
         }
 
         ButtonStyle {
             id: buttonExportExcel
             objectName: "buttonExportExcel"
+            colors: vitualWindow
             y: 5
             width: 100
             height: heightTextBox
@@ -813,6 +645,7 @@ ApplicationWindow {
         ButtonStyle {
             id: buttonChooseView
             objectName: "buttonChooseView"
+            colors: vitualWindow
             y: 5
             width: 100
             height: heightTextBox
@@ -821,11 +654,11 @@ ApplicationWindow {
             visible: !dataAnalysWD.noticeShown
             text: "Chart"
             onClicked: {
-                if (dataAnalysWD.hideView === 3) {
+                if (dataAnalysWD.hideView === FrameDataAnalys.ViewChart) {
                     dataAnalysWD.hideView = dataAnalysWD.hideViewBK
                     text = "Chart"
                 } else {
-                    dataAnalysWD.hideView = 3
+                    dataAnalysWD.hideView = FrameDataAnalys.ViewChart
                     text = "Table"
                 }
             }
@@ -868,54 +701,14 @@ ApplicationWindow {
             height: serialSettingWD.height
         }
 
-        Item {
+        // Set by the settings frame on every connection change.
+        StatusIndicator {
             id: stateConnectDevice
             objectName: "stateConnectDevice"
-            // Set by the settings frame on every connection change.
-            property alias dotColor: statusDot.color
-            property alias statusText: statusLabel.text
-            property bool blinking: false
-            property int blinkInterval: 1000
-
             z: 1
-            width: statusDot.width + 10 + statusLabel.implicitWidth
-            height: Math.max(statusDot.height, statusLabel.implicitHeight)
             x: sensorSelectWD.x + (sensorSelectWD.width - width) / 2
             y: sensorSelectWD.y + sensorSelectWD.height + 10
-
-            onBlinkingChanged: {
-                if (!blinking)
-                    statusDot.opacity = 1
-            }
-
-            Rectangle {
-                id: statusDot
-                objectName: "statusDot"
-                anchors.verticalCenter: parent.verticalCenter
-                width: 10
-                height: 10
-                radius: 5
-                color: "#f44336"
-            }
-            Label {
-                id: statusLabel
-                objectName: "statusLabel"
-                anchors.left: statusDot.right
-                anchors.leftMargin: 10
-                anchors.verticalCenter: parent.verticalCenter
-                textFormat: Text.StyledText
-                font.pixelSize: fontSize14
-                color: colorText
-                text: "<i>Device is disconnected</i>"
-            }
-            Timer {
-                id: timerBlink
-                objectName: "timerBlink"
-                interval: stateConnectDevice.blinkInterval
-                repeat: true
-                running: stateConnectDevice.blinking
-                onTriggered: statusDot.opacity = statusDot.opacity < 1 ? 1 : 0.2
-            }
+            colors: vitualWindow
         }
 
         DialogPassWord {

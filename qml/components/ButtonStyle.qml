@@ -9,14 +9,17 @@ Button {
     objectName: "buttonStyle"
 
     property bool busy: false
+    // The palette: an object with the palette's colour properties (the
+    // scene root).
+    property QtObject colors
     property alias cursorShape: cursorArea.cursorShape
 
     font.pixelSize: fontSize14
     font.capitalization: Font.MixedCase
     leftPadding: 4
     rightPadding: 4
-    Material.foreground: busy ? colorTextButtonPressed : colorTextButton
-    Material.background: busy ? colorButtonPressed : colorButton
+    Material.foreground: busy ? colors.colorTextButtonPressed : colors.colorTextButton
+    Material.background: busy ? colors.colorButtonPressed : colors.colorButton
     Accessible.name: text
 
     // Only shapes the cursor: presses go through to the button.

@@ -12,6 +12,9 @@ Row {
     property alias textObj: textObj
     property alias combobox1: combobox1
     property int typeDisplay: 0
+    // The palette: an object with the palette's colour properties (the
+    // scene root).
+    property QtObject colors
 
     signal changeCurrentIndex()
     signal elementClicked()
@@ -36,7 +39,7 @@ Row {
         objectName: "textObj"
         height: combobox1.height
         font.pixelSize: fontSize14
-        color: colorTextBox
+        color: comboboxStyle.colors.colorTextBox
         verticalAlignment: Text.AlignVCenter
     }
 
@@ -46,8 +49,8 @@ Row {
         width: 120
         height: heightTextBox
         font.pixelSize: fontSize14
-        Material.foreground: colorTextBox
-        Material.background: colorBox
+        Material.foreground: comboboxStyle.colors.colorTextBox
+        Material.background: comboboxStyle.colors.colorBox
         onCurrentIndexChanged: comboboxStyle.changeCurrentIndex()
 
         delegate: ItemDelegate {
@@ -63,15 +66,15 @@ Row {
                 objectName: "itemText"
                 text: "" + comboboxStyle.itemText(model, typeof modelData === "undefined" ? undefined : modelData)
                 font.pixelSize: fontSize14
-                color: itemDelegate.hovered ? colorTextHighlight : colorTextBox
+                color: itemDelegate.hovered ? comboboxStyle.colors.colorTextHighlight : comboboxStyle.colors.colorTextBox
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
             }
             background: Rectangle {
                 id: itemBackground
                 objectName: "itemBackground"
-                color: itemDelegate.hovered ? colorBoxHightLight : colorBoxItem
-                border.color: itemDelegate.hovered ? borderColorBoxItem : "transparent"
+                color: itemDelegate.hovered ? comboboxStyle.colors.colorBoxHightLight : comboboxStyle.colors.colorBoxItem
+                border.color: itemDelegate.hovered ? comboboxStyle.colors.borderColorBoxItem : "transparent"
             }
         }
     }

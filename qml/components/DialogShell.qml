@@ -34,6 +34,9 @@ Window {
     property int warningInterval: 5000
     property bool busy: false
     property bool refuseCloseWhileBusy: false
+    // The palette: an object with the palette's colour properties (the
+    // scene root).
+    property QtObject colors
     property string applyText: "Apply"
     property string busyText: "Applying ..."
 
@@ -47,13 +50,13 @@ Window {
 
     flags: Qt.Dialog
     modality: Qt.WindowModal
-    color: colorMainWD
+    color: colors.colorMainWD
     minimumWidth: width
     maximumWidth: width
     minimumHeight: height
     maximumHeight: height
     Material.theme: themeWD
-    Material.background: colorMainWD
+    Material.background: colors.colorMainWD
 
     onClosing: function (close) {
         if (busy && refuseCloseWhileBusy)
@@ -74,7 +77,7 @@ Window {
         anchors.bottomMargin: 10
         width: buttonApply.x - 20
         font.pixelSize: fontSize14
-        color: colorText
+        color: dialogShell.colors.colorText
         textFormat: Text.StyledText
         elide: Text.ElideRight
         onTextChanged: {
@@ -102,6 +105,7 @@ Window {
         anchors.rightMargin: 10
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 10
+        colors: dialogShell.colors
         busy: dialogShell.busy
         text: busy ? dialogShell.busyText : dialogShell.applyText
         onClicked: {
@@ -121,6 +125,7 @@ Window {
         anchors.rightMargin: 10
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 10
+        colors: dialogShell.colors
         text: "Cancel"
         onClicked: dialogShell.cancelClicked()
     }

@@ -8,6 +8,9 @@ GroupBox {
 
     property string boxName: ""
     property alias textObj: textObj
+    // The palette: an object with the palette's colour properties (the
+    // scene root).
+    property QtObject colors
 
     title: boxName
 
@@ -18,7 +21,7 @@ GroupBox {
         width: groupBoxStyle.availableWidth
         text: groupBoxStyle.title
         font.pixelSize: fontSize14
-        color: colorTextAllGroupBox
+        color: groupBoxStyle.colors.colorTextAllGroupBox
         elide: Text.ElideRight
     }
 
@@ -28,7 +31,7 @@ GroupBox {
         y: groupBoxStyle.topPadding - groupBoxStyle.padding
         width: parent.width
         height: parent.height - y
-        color: colorAllGroupBox
-        border.color: borderColorAllGroupBox
+        color: groupBoxStyle.colors.colorAllGroupBox
+        border.color: groupBoxStyle.colors.borderColorAllGroupBox
     }
 }

@@ -6,6 +6,10 @@ MenuBar {
     id: menuBarStyle
     objectName: "menuBarStyle"
 
+    // The palette: an object with the palette's colour properties (the
+    // scene root).
+    property QtObject colors
+
     height: heightMenu
     font.pixelSize: fontSize14
 
@@ -21,7 +25,8 @@ MenuBar {
             text: menuBarItem.text
             font: menuBarItem.font
             opacity: menuBarItem.enabled ? 1.0 : 0.3
-            color: menuBarItem.highlighted ? colorTextMennuBarHighlight : colorTextMennuBar
+            color: menuBarItem.highlighted ? menuBarStyle.colors.colorTextMennuBarHighlight
+                                           : menuBarStyle.colors.colorTextMennuBar
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
@@ -32,8 +37,8 @@ MenuBar {
             implicitWidth: 40
             implicitHeight: heightMenu
             opacity: menuBarItem.enabled ? 1.0 : 0.3
-            color: menuBarItem.highlighted ? colorMenuBarItem : "transparent"
-            border.color: menuBarItem.highlighted ? borderColorMenuBarItem : "transparent"
+            color: menuBarItem.highlighted ? menuBarStyle.colors.colorMenuBarItem : "transparent"
+            border.color: menuBarItem.highlighted ? menuBarStyle.colors.borderColorMenuBarItem : "transparent"
         }
     }
 
@@ -42,7 +47,7 @@ MenuBar {
         objectName: "menuBarBackground"
         implicitWidth: 40
         implicitHeight: heightMenu
-        color: colorMenuBar
+        color: menuBarStyle.colors.colorMenuBar
 
         Rectangle {
             id: menuBarLine
@@ -50,7 +55,7 @@ MenuBar {
             width: parent.width
             height: 1
             anchors.bottom: parent.bottom
-            color: colorMenuBarBorder
+            color: menuBarStyle.colors.colorMenuBarBorder
         }
     }
 }

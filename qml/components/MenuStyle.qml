@@ -8,6 +8,10 @@ Menu {
     id: menuStyle
     objectName: "menuStyle"
 
+    // The palette: an object with the palette's colour properties (the
+    // scene root).
+    property QtObject colors
+
     topPadding: 0
     bottomPadding: 0
     font.pixelSize: fontSize14
@@ -71,7 +75,8 @@ Menu {
                        - itemShortcut.implicitWidth - itemRow.spacing
                 text: menuItem.text
                 font: menuItem.font
-                color: menuItem.highlighted ? colorTextMenuItemHighlight : colorTextMenuItem
+                color: menuItem.highlighted ? menuStyle.colors.colorTextMenuItemHighlight
+                                            : menuStyle.colors.colorTextMenuItem
                 elide: Text.ElideRight
             }
             Text {
@@ -90,8 +95,8 @@ Menu {
             objectName: "itemBackground"
             implicitWidth: widthMenu
             implicitHeight: heightMenu
-            color: menuItem.highlighted ? colorMenuItemHighlight : "transparent"
-            border.color: menuItem.highlighted ? borderColorMenuItem : "transparent"
+            color: menuItem.highlighted ? menuStyle.colors.colorMenuItemHighlight : "transparent"
+            border.color: menuItem.highlighted ? menuStyle.colors.borderColorMenuItem : "transparent"
         }
     }
 
@@ -100,8 +105,8 @@ Menu {
         objectName: "menuBackground"
         implicitWidth: widthMenu
         implicitHeight: heightMenu
-        color: colorMenuItem
-        border.color: colorMenuItem
+        color: menuStyle.colors.colorMenuItem
+        border.color: menuStyle.colors.colorMenuItem
         radius: 2
         layer.enabled: menuStyle.visible // the shadow is made when first needed
         layer.effect: DropShadow {

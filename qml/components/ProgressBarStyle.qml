@@ -6,6 +6,10 @@ ProgressBar {
     id: progressBarStyle
     objectName: "progressBarStyle"
 
+    // The palette: an object with the palette's colour properties (the
+    // scene root).
+    property QtObject colors
+
     padding: 2
 
     background: Rectangle {
@@ -13,8 +17,8 @@ ProgressBar {
         objectName: "groove"
         implicitWidth: 200
         implicitHeight: 15
-        color: colorProgressBar
-        border.color: colorProgressBarBorder
+        color: progressBarStyle.colors.colorProgressBar
+        border.color: progressBarStyle.colors.colorProgressBarBorder
         radius: 0
     }
 
@@ -29,7 +33,7 @@ ProgressBar {
             objectName: "fill"
             width: progressBarStyle.visualPosition * parent.width
             height: parent.height
-            color: colorProgressBarContent
+            color: progressBarStyle.colors.colorProgressBarContent
         }
     }
 }

@@ -14,6 +14,9 @@ SpinBox {
     property int commitPause: 3000
     // Screen whose console receives the range warning.
     property int consoleScreen: 0
+    // The palette: an object with the palette's colour properties (the
+    // scene root).
+    property QtObject colors
     property bool completed: false
     property bool restoring: false
 
@@ -93,9 +96,9 @@ SpinBox {
         objectName: "spinInput"
         z: 2
         font: spinBoxCustomize.font
-        color: spinBoxCustomize.hovered ? colorTextHighlight : colorTextBox
+        color: spinBoxCustomize.hovered ? spinBoxCustomize.colors.colorTextHighlight : spinBoxCustomize.colors.colorTextBox
         selectionColor: "#f48fb1"
-        selectedTextColor: colorTextBox
+        selectedTextColor: spinBoxCustomize.colors.colorTextBox
         horizontalAlignment: Qt.AlignHCenter
         verticalAlignment: Qt.AlignVCenter
         leftPadding: 5

@@ -8,6 +8,9 @@ Row {
 
     property alias textObj: textObj
     property alias spinBox1: spinBox1
+    // The palette: an object with the palette's colour properties (the
+    // scene root).
+    property QtObject colors
 
     spacing: 5
 
@@ -16,13 +19,14 @@ Row {
         objectName: "textObj"
         height: spinBox1.height
         font.pixelSize: fontSize14
-        color: colorTextBox
+        color: spinBoxStyle.colors.colorTextBox
         verticalAlignment: Text.AlignVCenter
     }
 
     SpinBoxCustomize {
         id: spinBox1
         objectName: "spinBox1"
+        colors: spinBoxStyle.colors
         width: widthTextBox
         height: heightTextBox
         from: 0

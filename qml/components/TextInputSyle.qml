@@ -10,6 +10,9 @@ Row {
     property alias textInput1: textInput1
     property alias inputWidth: inputBox.width
     property alias inputHeight: inputBox.height
+    // The palette: an object with the palette's colour properties (the
+    // scene root).
+    property QtObject colors
 
     spacing: 5
 
@@ -18,7 +21,7 @@ Row {
         objectName: "textObj"
         height: inputBox.height
         font.pixelSize: fontSize14
-        color: colorTextBox
+        color: textInputSyle.colors.colorTextBox
         verticalAlignment: Text.AlignVCenter
     }
 
@@ -27,8 +30,8 @@ Row {
         objectName: "inputBox"
         width: 150
         height: heightRectBox
-        border.color: boderColorBox
-        color: textInput1.activeFocus ? colorBoxHightLight : "white"
+        border.color: textInputSyle.colors.boderColorBox
+        color: textInput1.activeFocus ? textInputSyle.colors.colorBoxHightLight : "white"
 
         TextInput {
             id: textInput1

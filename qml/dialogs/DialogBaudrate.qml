@@ -8,6 +8,7 @@ import "../components"
 DialogShell {
     id: dialogBaudrate
     objectName: "dialogBaudrate"
+    colors: vitualWindow
     title: "Edit Baudrate"
     width: 479
     // Apply's bottom + 10, and room below the panel for the rate list.
@@ -90,6 +91,7 @@ DialogShell {
     ComboboxStyle {
         id: comboBaudrate
         objectName: "comboBaudrate"
+        colors: vitualWindow
         x: 10
         y: 10
         typeDisplay: 3

@@ -9,6 +9,7 @@ import "../components"
 DialogShell {
     id: dialogEditValue
     objectName: "dialogEditValue"
+    colors: vitualWindow
     title: "Edit"
     width: 530
     height: infoPanel.y + infoPanel.height + 10 + 45 + 10
@@ -92,6 +93,7 @@ DialogShell {
     SpinBoxStyle {
         id: spinValue
         objectName: "spinValue"
+        colors: vitualWindow
         x: 10
         y: 10
         textObj.text: "Value:"

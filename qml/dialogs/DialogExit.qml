@@ -7,6 +7,7 @@ import "../components"
 DialogShell {
     id: dialogExit
     objectName: "dialogExit"
+    colors: vitualWindow
     title: "Alert"
     width: 495
     height: 172

@@ -8,6 +8,7 @@ import "../components"
 DialogShell {
     id: dialogChooseID
     objectName: "dialogChooseID"
+    colors: vitualWindow
     title: "Add Slave ID"
     width: 495
     height: 192
@@ -55,6 +56,7 @@ DialogShell {
     SpinBoxStyle {
         id: slaveIdChoose
         objectName: "slaveIdChoose"
+        colors: vitualWindow
         x: nameRow.x
         y: nameRow.y + nameRow.height + 10
         textObj.text: "Choose Slave ID:"

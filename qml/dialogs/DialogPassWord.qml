@@ -97,6 +97,7 @@ Window {
     ButtonStyle {
         id: enterPass
         objectName: "enterPass"
+        colors: vitualWindow
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 5

@@ -82,6 +82,7 @@ Window {
         ProgressBarStyle {
             id: progressScanID
             objectName: "progressScanID"
+            colors: vitualWindow
             x: 30 - panel.anchors.margins
             anchors.verticalCenter: parent.verticalCenter
             width: 300
@@ -116,6 +117,7 @@ Window {
         ButtonStyle {
             id: buttonCancel
             objectName: "buttonCancel"
+            colors: vitualWindow
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.bottom: parent.bottom

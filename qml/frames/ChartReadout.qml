@@ -8,6 +8,8 @@ Item {
     objectName: "chartReadout"
 
     property var readout: ({})
+    // The palette (the scene root's colour properties).
+    property QtObject colors
     property rect plotArea
     readonly property real lineX: readout.x !== undefined ? readout.x : 0
     readonly property var rows: readout.rows !== undefined ? readout.rows : []
@@ -22,7 +24,7 @@ Item {
         y: chartReadout.plotArea.y
         width: 1
         height: chartReadout.plotArea.height
-        color: colorText
+        color: chartReadout.colors.colorText
         opacity: 0.7
     }
 
@@ -37,9 +39,9 @@ Item {
         y: chartReadout.plotArea.y + 4
         width: readoutColumn.implicitWidth + 12
         height: readoutColumn.implicitHeight + 8
-        color: colorAllGroupBox
+        color: chartReadout.colors.colorAllGroupBox
         opacity: 0.92
-        border.color: boderColorTable
+        border.color: chartReadout.colors.boderColorTable
         radius: 3
 
         Column {
@@ -55,7 +57,7 @@ Item {
                 text: chartReadout.readout.time !== undefined ? chartReadout.readout.time : ""
                 textFormat: Text.PlainText
                 font.pixelSize: fontSize13
-                color: colorText
+                color: chartReadout.colors.colorText
             }
 
             // Rows stay made while their number does not change.
@@ -83,7 +85,7 @@ Item {
                         text: index < chartReadout.rows.length ? chartReadout.rows[index].text : ""
                         textFormat: Text.PlainText
                         font.pixelSize: fontSize13
-                        color: colorText
+                        color: chartReadout.colors.colorText
                     }
                 }
             }

@@ -11,6 +11,8 @@ Row {
     objectName: "chartToolbar"
 
     property var feeder: null
+    // The palette (the scene root's colour properties).
+    property QtObject colors
     property real availableWidth: 1000
     readonly property int controlHeight: 24
     readonly property int fontSize: 12
@@ -51,8 +53,8 @@ Row {
         text: chartToolbar.narrow ? "Live" : "Paused — Live"
         font.pixelSize: chartToolbar.fontSize
         font.capitalization: Font.MixedCase
-        Material.foreground: colorTextButtonPressed
-        Material.background: colorButton
+        Material.foreground: chartToolbar.colors.colorTextButtonPressed
+        Material.background: chartToolbar.colors.colorButton
         Accessible.name: text
         onClicked: chartToolbar.feeder.goLive()
     }
@@ -70,7 +72,7 @@ Row {
         font.pixelSize: chartToolbar.fontSize
         model: ["All", "Last 1 min", "10 min", "1 h", "24 h"]
         currentIndex: chartToolbar.feeder ? chartToolbar.feeder.range : 0
-        Material.foreground: colorTextButton
+        Material.foreground: chartToolbar.colors.colorTextButton
         Accessible.name: "View range"
         onActivated: function (index) { chartToolbar.feeder.range = index }
 
@@ -81,7 +83,7 @@ Row {
             leftPadding: 8
             text: rangeBox.displayText
             font: rangeBox.font
-            color: colorTextButton
+            color: chartToolbar.colors.colorTextButton
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
         }
@@ -91,7 +93,7 @@ Row {
             id: rangeBackground
             objectName: "rangeBackground"
             radius: 2
-            color: colorButton
+            color: chartToolbar.colors.colorButton
         }
     }
 }

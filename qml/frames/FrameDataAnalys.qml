@@ -9,24 +9,28 @@ import enumSensor 1.0
 import "../components"
 import "../dialogs"
 
-// The data frame of a screen: the analysis table (hideView 1), the factory
-// table (2) or the live chart (3) of one slave device, and the edit and exit
-// dialogs that act on that device. Takes only the controller signals for its
+// The data frame of a screen: the analysis table, the factory table or the
+// live chart of one slave device (hideView, one of View), and the edit and
+// exit dialogs that act on that device. Takes only the controller signals for its
 // own screen id (the chart set-up also for SCREEN_ALL). The chart's logic
 // (axes, breaks, series on and off, readout) is its ChartFeeder's; its view
 // controls sit in the frame's title row while it is shown.
 GroupBoxStyle {
     id: frameDataAnalys
     objectName: "frameDataAnalys"
+    colors: vitualWindow
     boxName: "Data Analysis"
+
+    // The frame's views; hideViewBK is the table the chart returns to.
+    enum View { ViewAnalysis = 1, ViewFactory = 2, ViewChart = 3 }
 
     property int idScreen: 0
     property int idDevice: 0
-    property int hideView: 1
-    property int hideViewBK: 1
+    property int hideView: FrameDataAnalys.ViewAnalysis
+    property int hideViewBK: FrameDataAnalys.ViewAnalysis
     property bool noticeVisible: true
     readonly property bool noticeShown: noticeVisible
-    readonly property bool chartShown: hideView === 3 && !noticeVisible
+    readonly property bool chartShown: hideView === FrameDataAnalys.ViewChart && !noticeVisible
     // Five time labels of "hh:mm:ss dd/MM/yyyy" fit side by side in the
     // frame only at this size; larger, the chart cuts their dates short.
     readonly property int axisLabelSize: 11
@@ -92,7 +96,7 @@ GroupBoxStyle {
 
     Component.onCompleted: applyTheme(themeWD)
     onHideViewChanged: {
-        if (hideView === 3)
+        if (hideView === FrameDataAnalys.ViewChart)
             ensureSeries()
     }
 
@@ -157,10 +161,10 @@ GroupBoxStyle {
     Connections {
         target: dialogPass
         function onLoginFactoryAccepted() {
-            if (frameDataAnalys.hideView === 3)
+            if (frameDataAnalys.hideView === FrameDataAnalys.ViewChart)
                 return
-            frameDataAnalys.hideViewBK = 2
-            frameDataAnalys.hideView = 2
+            frameDataAnalys.hideViewBK = FrameDataAnalys.ViewFactory
+            frameDataAnalys.hideView = FrameDataAnalys.ViewFactory
         }
     }
 
@@ -180,7 +184,7 @@ GroupBoxStyle {
         id: tableAnalsys
         objectName: "tableAnalsys"
         anchors.fill: parent
-        visible: frameDataAnalys.hideView === 1
+        visible: frameDataAnalys.hideView === FrameDataAnalys.ViewAnalysis
         model: modelAnalsys
     }
 
@@ -188,7 +192,7 @@ GroupBoxStyle {
         id: tableFactory
         objectName: "tableFactory"
         anchors.fill: parent
-        visible: frameDataAnalys.hideView === 2
+        visible: frameDataAnalys.hideView === FrameDataAnalys.ViewFactory
         model: modelFactory
     }
 
@@ -288,6 +292,7 @@ GroupBoxStyle {
         id: chartReadout
         objectName: "chartReadout"
         anchors.fill: chartAnalsys
+        colors: vitualWindow
         visible: chartAnalsys.visible && chartFeeder.readout.visible === true
         readout: chartFeeder.readout
         plotArea: chartAnalsys.plotArea
@@ -305,6 +310,7 @@ GroupBoxStyle {
         x: frameX - frameDataAnalys.leftPadding
         y: Math.max(0, (frameDataAnalys.topPadding - frameDataAnalys.padding - height) / 2) - frameDataAnalys.topPadding
         availableWidth: frameDataAnalys.width - 4
+        colors: vitualWindow
         visible: frameDataAnalys.chartShown
         feeder: chartFeeder
     }
@@ -319,6 +325,7 @@ GroupBoxStyle {
     MenuStyle {
         id: chartMenu
         objectName: "chartMenu"
+        colors: vitualWindow
         Action {
             id: actionSaveChartImage
             objectName: "actionSaveChartImage"

@@ -9,6 +9,7 @@ import "../components"
 GroupBoxStyle {
     id: frameDebugConsole
     objectName: "frameDebugConsole"
+    colors: vitualWindow
     boxName: "Data Log"
 
     property int maxLength: 5000

@@ -7,6 +7,7 @@ import "../components"
 GroupBoxStyle {
     id: sensorSelectWD
     objectName: "sensorSelectWD"
+    colors: vitualWindow
     boxName: "Sensor Select "
     enabled: hideSerial
 

@@ -11,6 +11,7 @@ import "../dialogs"
 GroupBoxStyle {
     id: serialSettingWD
     objectName: "serialSettingWD"
+    colors: vitualWindow
     boxName: "Setting "
 
     property bool stateConnect: true      // the button offers "Connect"
@@ -93,6 +94,7 @@ GroupBoxStyle {
         ComboboxStyle {
             id: portCOMWD
             objectName: "portCOMWD"
+            colors: vitualWindow
             x: 15
             anchors.top: parent.top
             enabled: hideSerial
@@ -112,6 +114,7 @@ GroupBoxStyle {
         ComboboxStyle {
             id: baudRate1
             objectName: "baudRate1"
+            colors: vitualWindow
             x: 15
             anchors.verticalCenter: parent.verticalCenter
             enabled: hideSerial
@@ -132,6 +135,7 @@ GroupBoxStyle {
         SpinBoxStyle {
             id: deviceAdd
             objectName: "deviceAdd"
+            colors: vitualWindow
             x: 15
             anchors.bottom: parent.bottom
             enabled: hideSerial
@@ -180,6 +184,7 @@ GroupBoxStyle {
             SpinBoxCustomize {
                 id: timerSendDataWD
                 objectName: "timerSendDataWD"
+                colors: vitualWindow
                 width: 135
                 height: heightTextBox
                 from: 500
@@ -197,6 +202,7 @@ GroupBoxStyle {
         ButtonStyle {
             id: buttonConnect
             objectName: "buttonConnect"
+            colors: vitualWindow
             x: 5
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 20
@@ -230,6 +236,7 @@ GroupBoxStyle {
         ButtonStyle {
             id: buttonScanId
             objectName: "buttonScanId"
+            colors: vitualWindow
             anchors.right: buttonConnect.right
             anchors.verticalCenter: chooseMultiDevice.verticalCenter
             width: buttonConnect.width / 2
@@ -248,6 +255,7 @@ GroupBoxStyle {
         ButtonStyle {
             id: buttonAddDevice
             objectName: "buttonAddDevice"
+            colors: vitualWindow
             anchors.right: buttonConnect.right
             anchors.verticalCenter: chooseMultiDevice.verticalCenter
             width: buttonConnect.width / 2
@@ -268,6 +276,7 @@ GroupBoxStyle {
         ButtonStyle {
             id: buttonReadInfo
             objectName: "buttonReadInfo"
+            colors: vitualWindow
             visible: false
             anchors.right: parent.right
             anchors.bottom: parent.bottom
@@ -281,8 +290,8 @@ GroupBoxStyle {
                     mainWD.doneWorks()
                     return
                 }
-                dataAnalysWD.hideViewBK = loginAccept ? 2 : 1
-                if (dataAnalysWD.hideView !== 3)
+                dataAnalysWD.hideViewBK = loginAccept ? FrameDataAnalys.ViewFactory : FrameDataAnalys.ViewAnalysis
+                if (dataAnalysWD.hideView !== FrameDataAnalys.ViewChart)
                     dataAnalysWD.hideView = dataAnalysWD.hideViewBK
                 mainWD.buttonReadInfoClick()
             }

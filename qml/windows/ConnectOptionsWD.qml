@@ -224,6 +224,7 @@ Window {
     GroupBoxStyle {
         id: serialFrame
         objectName: "serialFrame"
+        colors: vitualWindow
         boxName: "Serial Settings"
         x: 10
         y: 10
@@ -240,6 +241,7 @@ Window {
             ComboboxStyle {
                 id: portCOMWD2
                 objectName: "portCOMWD2"
+                colors: vitualWindow
                 textObj.text: "Port:"
                 textObj.width: baudRateWD2.textObj.width
                 typeDisplay: 0
@@ -249,6 +251,7 @@ Window {
             ComboboxStyle {
                 id: baudRateWD2
                 objectName: "baudRateWD2"
+                colors: vitualWindow
                 textObj.text: "Baud Rate:"
                 typeDisplay: 0
                 combobox1.model: serialSettingWD.baudRates
@@ -258,6 +261,7 @@ Window {
             ComboboxStyle {
                 id: connectOptionDataBits
                 objectName: "connectOptionDataBits"
+                colors: vitualWindow
                 textObj.text: "Data Bits:"
                 textObj.width: baudRateWD2.textObj.width
                 typeDisplay: 1
@@ -269,6 +273,7 @@ Window {
             ComboboxStyle {
                 id: connectOptionParity
                 objectName: "connectOptionParity"
+                colors: vitualWindow
                 textObj.text: "Parity:"
                 textObj.width: baudRateWD2.textObj.width
                 typeDisplay: 1
@@ -280,6 +285,7 @@ Window {
             ComboboxStyle {
                 id: connectOptionStopBits
                 objectName: "connectOptionStopBits"
+                colors: vitualWindow
                 textObj.text: "Stop Bits:"
                 textObj.width: baudRateWD2.textObj.width
                 typeDisplay: 1
@@ -291,6 +297,7 @@ Window {
             SpinBoxStyle {
                 id: deviceAddWD2
                 objectName: "deviceAddWD2"
+                colors: vitualWindow
                 textObj.text: "Slave ID:"
                 textObj.width: baudRateWD2.textObj.width
                 spinBox1.from: 1
@@ -304,6 +311,7 @@ Window {
     GroupBoxStyle {
         id: timeoutFrame
         objectName: "timeoutFrame"
+        colors: vitualWindow
         boxName: "Timeout Response (ms)"
         x: serialFrame.x + serialFrame.width + 20
         y: 10
@@ -314,6 +322,7 @@ Window {
         SpinBoxStyle {
             id: connectOptionTimeoutSpin
             objectName: "connectOptionTimeoutSpin"
+            colors: vitualWindow
             anchors.centerIn: parent
             textObj.text: ""
             spinBox1.width: 150
@@ -327,6 +336,7 @@ Window {
     GroupBoxStyle {
         id: scanRateFrame
         objectName: "scanRateFrame"
+        colors: vitualWindow
         boxName: "Scan Rate (ms)"
         x: timeoutFrame.x
         y: timeoutFrame.y + timeoutFrame.height + 20
@@ -337,6 +347,7 @@ Window {
         SpinBoxStyle {
             id: timerSendWD2
             objectName: "timerSendWD2"
+            colors: vitualWindow
             anchors.centerIn: parent
             textObj.text: ""
             spinBox1.width: 150
@@ -369,6 +380,7 @@ Window {
     GroupBoxStyle {
         id: tcpFrame
         objectName: "tcpFrame"
+        colors: vitualWindow
         boxName: "Connection Type"
         x: 10
         y: serialFrame.y + serialFrame.height + 20
@@ -416,6 +428,7 @@ Window {
                 TextInputSyle {
                     id: ipAddressWD2
                     objectName: "ipAddressWD2"
+                    colors: vitualWindow
                     textObj.text: "IP Address:"
                     inputWidth: 170
                     textInput1.onEditingFinished: connectOptionsWindow.setIpAddress(textInput1.text)
@@ -423,6 +436,7 @@ Window {
                 TextInputSyle {
                     id: tcpPortWD2
                     objectName: "tcpPortWD2"
+                    colors: vitualWindow
                     textObj.text: "Port:"
                     inputWidth: 70
                     textInput1.inputMethodHints: Qt.ImhDigitsOnly
@@ -445,6 +459,7 @@ Window {
     ButtonStyle {
         id: buttonApply
         objectName: "buttonApply"
+        colors: vitualWindow
         property bool isPressed: false
         x: serialFrame.x + serialFrame.width + 20
         y: serialFrame.y + serialFrame.height - height
@@ -467,6 +482,7 @@ Window {
     ButtonStyle {
         id: buttonCancel
         objectName: "buttonCancel"
+        colors: vitualWindow
         x: buttonApply.x + buttonApply.width + 10
         y: buttonApply.y
         width: 90

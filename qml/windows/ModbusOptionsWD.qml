@@ -6,6 +6,7 @@ import enumSensor 1.0
 import enumFucModbusDevice 1.0
 import my_tableModbus 1.0
 import "../components"
+import "../frames"
 
 // "Modbus Setup": a raw register read/write tool over a register table.
 Window {
@@ -101,6 +102,7 @@ Window {
         GroupBoxStyle {
             id: optionsFrame
             objectName: "optionsFrame"
+            colors: vitualWindow
             boxName: "Modbus Options"
             x: 10
             y: 10
@@ -116,6 +118,7 @@ Window {
                 ComboboxStyle {
                     id: funcCode
                     objectName: "funcCode"
+                    colors: vitualWindow
                     textObj.text: "Funtion Code:          "
                     combobox1.width: 170
                     typeDisplay: 1
@@ -135,12 +138,14 @@ Window {
                 TextInputSyle {
                     id: startAddress
                     objectName: "startAddress"
+                    colors: vitualWindow
                     textObj.text: "Start Adrress:          "
                     inputWidth: 170
                 }
                 SpinBoxStyle {
                     id: numberValues
                     objectName: "numberValues"
+                    colors: vitualWindow
                     textObj.text: "Number of Values: "
                     spinBox1.width: 170
                     spinBox1.from: 1
@@ -173,6 +178,7 @@ Window {
             ButtonStyle {
                 id: buttonReadModbus
                 objectName: "buttonReadModbus"
+                colors: vitualWindow
                 width: optionsFrame.width / 3 - 20
                 height: heightTextBox
                 text: modbusWD.readModbusState ? "Read" : "Reading ..."
@@ -185,15 +191,16 @@ Window {
                         mainWD.doneWorks()
                         return
                     }
-                    dataAnalysWD.hideViewBK = 1
-                    if (dataAnalysWD.hideView !== 3)
-                        dataAnalysWD.hideView = 1
+                    dataAnalysWD.hideViewBK = FrameDataAnalys.ViewAnalysis
+                    if (dataAnalysWD.hideView !== FrameDataAnalys.ViewChart)
+                        dataAnalysWD.hideView = FrameDataAnalys.ViewAnalysis
                     mainWD.buttonReadClick()
                 }
             }
             ButtonStyle {
                 id: buttonWriteModbus
                 objectName: "buttonWriteModbus"
+                colors: vitualWindow
                 width: optionsFrame.width / 3 - 20
                 height: heightTextBox
                 enabled: modbusWD.writable
@@ -214,6 +221,7 @@ Window {
             ButtonStyle {
                 id: buttonCancel
                 objectName: "buttonCancel"
+                colors: vitualWindow
                 width: optionsFrame.width / 3 - 20
                 height: heightTextBox
                 text: "Cancel"
@@ -225,6 +233,7 @@ Window {
         GroupBoxStyle {
             id: registerFrame
             objectName: "registerFrame"
+            colors: vitualWindow
             boxName: "Cols/Holings Setup"
             x: optionsFrame.x + optionsFrame.width + 10
             y: 10

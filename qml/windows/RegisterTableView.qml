@@ -74,6 +74,7 @@ TableView {
             SpinBoxCustomize {
                 id: cellSpin
                 objectName: "cellSpin"
+                colors: vitualWindow
                 visible: model.hideTextInput === true
                 enabled: visible
                 width: cell.width - 4

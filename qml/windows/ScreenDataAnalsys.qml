@@ -33,8 +33,8 @@ ApplicationWindow {
         height = 3 * maginMain + 45 + 350
         // After the factory login a new device opens on its factory table.
         if (loginAccept) {
-            dataFrame.hideViewBK = 2
-            dataFrame.hideView = 2
+            dataFrame.hideViewBK = FrameDataAnalys.ViewFactory
+            dataFrame.hideView = FrameDataAnalys.ViewFactory
         }
     }
 
@@ -94,19 +94,22 @@ ApplicationWindow {
     ButtonStyle {
         id: buttonView
         objectName: "buttonView"
+        colors: vitualWindow
         width: 100
         height: 45
         y: maginMain
         anchors.right: buttonExport.left
         anchors.rightMargin: maginMain
         visible: !dataFrame.noticeShown
-        text: dataFrame.hideView === 3 ? "Table" : "Chart"
-        onClicked: dataFrame.hideView = dataFrame.hideView === 3 ? dataFrame.hideViewBK : 3
+        text: dataFrame.hideView === FrameDataAnalys.ViewChart ? "Table" : "Chart"
+        onClicked: dataFrame.hideView = dataFrame.hideView === FrameDataAnalys.ViewChart ? dataFrame.hideViewBK
+                                                                                        : FrameDataAnalys.ViewChart
     }
 
     ButtonStyle {
         id: buttonExport
         objectName: "buttonExport"
+        colors: vitualWindow
         width: 100
         height: 45
         y: maginMain

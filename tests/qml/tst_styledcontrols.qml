@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Controls.Material 2.15
 import QtTest 1.15
 import enumSensor 1.0
 
@@ -25,9 +26,10 @@ SceneTestCase {
         consoleSpy.clear()
     }
 
+    // A styled control in the scene's colours.
     function create(file, properties) {
-        const object = sceneSupport.createInScene("qrc:/components/" + file, scene,
-                                                  find("mainAppWD").contentItem, properties || {})
+        const object = sceneSupport.createInScene("qrc:/components/" + file, scene, find("mainAppWD").contentItem,
+                                                  Object.assign({ colors: scene }, properties))
         verify(object !== null, file)
         return object
     }
@@ -223,6 +225,52 @@ SceneTestCase {
         tryVerify(() => dialogAbout.active)
         sceneSupport.keyClick(dialogAbout, Qt.Key_Space)
         tryVerify(() => !dialogAbout.visible)
+    }
+
+    // A palette of its own: every colour name of the scene's palette with a
+    // colour that no theme has.
+    function ownPalette() {
+        const names = Object.keys(scene.paletteDark).concat(Object.keys(scene.sensorListDark))
+        const lines = names.map((name, i) => "property color " + name + ": '#" + (i + 1).toString(16).padStart(6, "0") + "'")
+        return Qt.createQmlObject("import QtQml 2.15; QtObject { " + lines.join("; ") + " }", styledControls, "ownPalette")
+    }
+
+    function test_coloursFromTheirPalette_data() {
+        return [
+            { tag: "button", file: "ButtonStyle.qml", part: "", property: "Material.background", name: "colorButton" },
+            { tag: "busy button", file: "ButtonStyle.qml", properties: { busy: true }, part: "",
+              property: "Material.foreground", name: "colorTextButtonPressed" },
+            { tag: "combo box item", file: "ComboboxStyle.qml", part: "textObj", property: "color", name: "colorTextBox" },
+            { tag: "dialog shell", file: "DialogShell.qml", part: "", property: "color", name: "colorMainWD" },
+            { tag: "dialog warning", file: "DialogShell.qml", part: "warningLabel", property: "color", name: "colorText" },
+            { tag: "dialog button", file: "DialogShell.qml", part: "buttonCancel", property: "Material.background",
+              name: "colorButton" },
+            { tag: "group box", file: "GroupBoxStyle.qml", part: "boxBackground", property: "border.color",
+              name: "borderColorAllGroupBox" },
+            { tag: "menu bar", file: "MenuBarStyle.qml", part: "menuBarBackground", property: "color", name: "colorMenuBar" },
+            { tag: "menu", file: "MenuStyle.qml", part: "menuBackground", property: "color", name: "colorMenuItem" },
+            { tag: "progress bar", file: "ProgressBarStyle.qml", part: "fill", property: "color",
+              name: "colorProgressBarContent" },
+            { tag: "spin box", file: "SpinBoxCustomize.qml", part: "spinInput", property: "selectedTextColor",
+              name: "colorTextBox" },
+            { tag: "labelled spin box", file: "SpinBoxStyle.qml", part: "spinInput", property: "color", name: "colorTextBox" },
+            { tag: "text input", file: "TextInputSyle.qml", part: "inputBox", property: "border.color", name: "boderColorBox" }
+        ]
+    }
+
+    // A styled control draws in the colours of the palette object it is
+    // given, not in the scene's.
+    function test_coloursFromTheirPalette(data) {
+        const palette = ownPalette()
+        const control = create(data.file, Object.assign({ colors: palette }, data.properties))
+        let value = data.part === "" ? control : sceneSupport.find(control, data.part)
+        verify(value, data.part)
+        // An attached property is reached by its name only.
+        for (const step of data.property.split("."))
+            value = step === "Material" ? value.Material : value[step]
+        verify(Qt.colorEqual(value, palette[data.name]), data.property + " is " + value + ", not " + palette[data.name])
+        control.destroy()
+        palette.destroy()
     }
 
     function test_comboBox_data() {
