@@ -101,13 +101,13 @@ void ChartFeeder::setRange(int range)
     goLive();
 }
 
-void ChartFeeder::setColors(const QVariantList &colors)
+void ChartFeeder::setSeriesColors(const QVariantList &colors)
 {
     if (colors_ == colors)
         return;
     colors_ = colors;
     restyle();
-    emit colorsChanged();
+    emit seriesColorsChanged();
 }
 
 void ChartFeeder::setActive(bool active)

@@ -48,7 +48,7 @@ class ChartFeeder : public QObject
     // True while the axes follow the readings; a zoom or a drag pauses.
     Q_PROPERTY(bool live READ live NOTIFY liveChanged)
     // One colour per series in legend order, the same in every theme.
-    Q_PROPERTY(QVariantList colors READ colors WRITE setColors NOTIFY colorsChanged)
+    Q_PROPERTY(QVariantList seriesColors READ seriesColors WRITE setSeriesColors NOTIFY seriesColorsChanged)
     // False while the chart is not on screen: nothing is drawn then, and the
     // series catch up when it is shown again.
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
@@ -68,8 +68,8 @@ public:
     int range() const { return range_; }
     void setRange(int range);
     bool live() const { return live_; }
-    QVariantList colors() const { return colors_; }
-    void setColors(const QVariantList &colors);
+    QVariantList seriesColors() const { return colors_; }
+    void setSeriesColors(const QVariantList &colors);
     QVariantMap readout() const { return readout_; }
     bool active() const { return active_; }
     void setActive(bool active);
@@ -137,7 +137,7 @@ signals:
     void plotWidthChanged();
     void rangeChanged();
     void liveChanged();
-    void colorsChanged();
+    void seriesColorsChanged();
     void readoutChanged();
     void activeChanged();
 

@@ -894,7 +894,7 @@ void TestChartFeeder::seriesKeepTheirColoursInBothThemes()
     QVariantList colors;
     for (int i = 0; i < ChartFeeder::seriesCount(); ++i)
         colors.append(QColor::fromHsv(i * 20, 200, 200).name());
-    rig.feeder.setColors(colors);
+    rig.feeder.setSeriesColors(colors);
     const int humidity = ChartFeeder::seriesOfLine(SensorU::LINE_HUMI);
     rig.feeder.toggleSeries(humidity);
     for (QChart::ChartTheme theme : {QChart::ChartThemeLight, QChart::ChartThemeDark, QChart::ChartThemeLight}) {

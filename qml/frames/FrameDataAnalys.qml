@@ -231,7 +231,7 @@ GroupBoxStyle {
             timeAxis: axisTime
             valueAxis: axisValue
             plotWidth: chartAnalsys.plotArea.width
-            colors: seriesColors
+            seriesColors: vitualWindow.seriesColors
             active: chartAnalsys.visible
         }
 
