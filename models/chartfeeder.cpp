@@ -135,10 +135,12 @@ ChartFeeder::Track *ChartFeeder::track(QObject *object)
             auto found = tracks_.find(series);
             if (found == tracks_.end())
                 return;
-            if (!series->isVisible())
+            if (!series->isVisible()) {
                 dropExtras(found->second);
-            else if (found->second.dirty)
+                found->second.dirty = found->second.store.size() > 0;
+            } else if (found->second.dirty) {
                 scheduleRefresh();
+            }
         });
     }
     return &it->second;
