@@ -8,7 +8,7 @@ class AppEnum : public QObject
     Q_OBJECT
 public:
     // Controls of the scene that updateInterfaceMainApp() addresses; 0..11 and
-    // 18..22 are also the ids of the settings-store entries.
+    // 18..23 are also the ids of the settings-store entries.
     enum TypeUpdateInterface {
         MAIN_APP_BAUDRATE = 0,
         MAIN_APP_THEME = 1,
@@ -32,8 +32,9 @@ public:
         CONNECT_OPTION_WINDOW_IP_ADDRESS = 19,
         CONNECT_OPTION_WINDOW_TCP_PORT = 20,
         CONNECT_OPTION_WINDOW_AUTO_RECONNECT = 21,
-        // A settings-store entry too, newer than those above.
-        MAIN_APP_SESSION_LOG = 22
+        // Settings-store entries too, newer than those above.
+        MAIN_APP_SESSION_LOG = 22,
+        MODBUS_WINDOW_DISPLAY_FORMAT = 23
     };
     Q_ENUM(TypeUpdateInterface)
 

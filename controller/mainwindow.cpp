@@ -9,6 +9,7 @@
 #include "factorypassword.h"
 #include "filedialogs.h"
 #include "humiu.h"
+#include "registerformat.h"
 #include "settingrules.h"
 
 #include <QDateTime>
@@ -43,6 +44,7 @@ const QString kKeyConnectType = QStringLiteral("connectOptionsWindow/Connect Typ
 const QString kKeyIpAddress = QStringLiteral("connectOptionsWindow/IP Address");
 const QString kKeyTcpPort = QStringLiteral("connectOptionsWindow/Port");
 const QString kKeyAutoReconnect = QStringLiteral("connectOptionsWindow/Reconnect Automatically");
+const QString kKeyDisplayFormat = QStringLiteral("modbusWD/Display Format");
 
 int reconnectWindowMs = 10 * 60 * 1000;
 DemoBus::Mode demoOnStart = DemoBus::Off;
@@ -112,6 +114,7 @@ MainWindow::MainWindow(QObject *parent)
     d_.startAddr = 0;
     d_.loginFactory = false;
     d_.checkBoxMoreDevice = true;
+    displayFormat_ = RegisterFormat().name();
     connect(&scanPort_, &ScanPort::updatePortComPlugin, this, &MainWindow::onPortList);
     connect(&scanPort_, &ScanPort::polled, this, &MainWindow::onPortsPolled);
     connect(&demoBus_, &DemoBus::started, this, &MainWindow::onDemoStarted);
@@ -355,6 +358,19 @@ void MainWindow::setAutoReconnect(bool autoReconnect)
     if (!autoReconnect)
         stopWatching();
     Q_EMIT autoReconnectChanged(autoReconnect);
+}
+
+void MainWindow::setDisplayFormat(const QString &displayFormat)
+{
+    if (displayFormat == displayFormat_)
+        return;
+    if (!RegisterFormat::names().contains(displayFormat)) {
+        consoleWarn(SettingRules::refusal(SettingRules::DisplayFormat, SettingRules::describe(QJsonValue(displayFormat))));
+        return;
+    }
+    displayFormat_ = displayFormat;
+    recordSetting(kKeyDisplayFormat, AppEnum::MODBUS_WINDOW_DISPLAY_FORMAT, displayFormat);
+    Q_EMIT displayFormatChanged(displayFormat);
 }
 
 // ----------------------------------------------------------------- accessors
@@ -1103,7 +1119,7 @@ void MainWindow::loadConfig(const QJsonObject &config)
 void MainWindow::applySetting(int id, const QJsonValue &value)
 {
     if ((id < AppEnum::MAIN_APP_BAUDRATE || id > AppEnum::CONNECT_OPTION_WINDOW_TIMEOUT)
-        && (id < AppEnum::CONNECT_OPTION_WINDOW_CONNECT_TYPE || id > AppEnum::MAIN_APP_SESSION_LOG))
+        && (id < AppEnum::CONNECT_OPTION_WINDOW_CONNECT_TYPE || id > AppEnum::MODBUS_WINDOW_DISPLAY_FORMAT))
         return;
     QVariant loaded;
     QStringList problems;
@@ -1171,6 +1187,9 @@ void MainWindow::applySetting(int id, const QJsonValue &value)
         break;
     case AppEnum::CONNECT_OPTION_WINDOW_AUTO_RECONNECT:
         current = autoReconnect_;
+        break;
+    case AppEnum::MODBUS_WINDOW_DISPLAY_FORMAT:
+        current = displayFormat_;
         break;
     default:
         return;

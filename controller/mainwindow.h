@@ -52,6 +52,10 @@ class MainWindow : public QObject
     Q_PROPERTY(bool sessionLog READ sessionLog WRITE setSessionLog NOTIFY sessionLogChanged)
     // After a serial line vanishes, wait for the same port and connect again.
     Q_PROPERTY(bool autoReconnect READ autoReconnect WRITE setAutoReconnect NOTIFY autoReconnectChanged)
+    // How the Modbus window and the raw register table show registers: a
+    // name of RegisterFormat::names() ("Unsigned" at start); saved with the
+    // configuration.
+    Q_PROPERTY(QString displayFormat READ displayFormat WRITE setDisplayFormat NOTIFY displayFormatChanged)
     Q_PROPERTY(bool demoBusRunning READ demoBusRunning NOTIFY demoBusRunningChanged)
     Q_PROPERTY(QString demoBusPortName READ demoBusPortName CONSTANT)
 
@@ -79,6 +83,7 @@ public:
     bool checkBoxMoreDevice() const { return d_.checkBoxMoreDevice; }
     bool sessionLog() const { return d_.sessionLog; }
     bool autoReconnect() const { return autoReconnect_; }
+    QString displayFormat() const { return displayFormat_; }
     bool demoBusRunning() const { return demoBusShown_; }
     static QString demoBusPortName() { return DemoBus::portName(); }
 
@@ -102,6 +107,7 @@ public:
     void setCheckBoxMoreDevice(bool checkBoxMoreDevice);
     void setSessionLog(bool sessionLog);
     void setAutoReconnect(bool autoReconnect);
+    void setDisplayFormat(const QString &displayFormat);
 
     // The demo bus: the simulator as a child process, its line in the port
     // list (or, with tcp, a server on 127.0.0.1), the model at slave ID 1
@@ -203,6 +209,7 @@ Q_SIGNALS:
     void sessionLogChanged(bool sessionLog);
     void autoReconnectChanged(bool autoReconnect);
     void demoBusRunningChanged(bool running);
+    void displayFormatChanged(const QString &displayFormat);
 
 private:
     bool acceptSetting(int setting, qint64 value);
@@ -244,6 +251,8 @@ private:
     DemoBus demoBus_;
     bool demoBusShown_ = false; // the last demoBusRunningChanged
     bool preselectDemo_ = false; // choose the demo line when it first heads the list
+
+    QString displayFormat_;
 
     // Automatic reconnect after a vanished serial line.
     bool autoReconnect_ = true;

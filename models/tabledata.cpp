@@ -12,6 +12,12 @@ constexpr int kLongDescription = 30;
 constexpr int kPlainReadMaxColumns = 5;
 constexpr int kPlainReadValueCell = 2;
 constexpr int kRegisterMapValueCell = 3;
+// In a raw read: the address cell, and where the formatted value is shown
+// (right of the raw value).
+constexpr int kReadAddressCell = 1;
+constexpr int kFormatColumn = 3;
+// Wide enough for the longest formatted value (a Float64 extreme).
+constexpr int kFormatColumnWidth = 230;
 
 const QString kHiddenColumn = QStringLiteral("FC");
 
@@ -29,7 +35,15 @@ int TableData::rowCount(const QModelIndex &parent) const
 
 int TableData::columnCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || datas_.isEmpty())
+    if (parent.isValid())
+        return 0;
+    return storedColumnCount() + (formatColumn() >= 0 ? 1 : 0);
+}
+
+// The columns the rows carry and show, without the formatted one.
+int TableData::storedColumnCount() const
+{
+    if (datas_.isEmpty())
         return 0;
     const QVariantList &header = datas_.first();
     if (!header.isEmpty() && header.last().toString() == kHiddenColumn)
@@ -37,11 +51,47 @@ int TableData::columnCount(const QModelIndex &parent) const
     return header.size();
 }
 
+// The formatted column of a raw read of registers, or -1: coils have no
+// formats, and Unsigned is what the value column shows already.
+int TableData::formatColumn() const
+{
+    const bool registers = read_.funCode == 3 || read_.funCode == 4;
+    return rawRead_ && registers && format_ != RegisterFormat() ? kFormatColumn : -1;
+}
+
+// The cell shown at (row, column): a stored cell, the formatted value, or the
+// reference of a raw read's address.
+QVariant TableData::cellAt(int row, int column) const
+{
+    const int formatted = formatColumn();
+    if (column == formatted)
+        return row == 0 ? format_.name() : formatted_.value(row - 1);
+    const int stored = formatted >= 0 && column > formatted ? column - 1 : column;
+    if (references_ && rawRead_ && row > 0 && stored == kReadAddressCell)
+        return ModbusReference::text(read_.funCode, read_.addresses.value(row - 1));
+    return datas_.at(row).value(stored);
+}
+
+void TableData::layoutFormat()
+{
+    formatted_.clear();
+    spans_.clear();
+    if (formatColumn() < 0)
+        return;
+    const int count = read_.values.size();
+    for (int index = 0; index < count; ++index) {
+        const int span = format_.span(count, index);
+        spans_.append(span);
+        const RegisterFormat at = format_.formatAt(count, index);
+        formatted_.append(span == 0 ? QString() : at.decode(read_.values.mid(index, at.width())));
+    }
+}
+
 QHash<int, QByteArray> TableData::roleNames() const
 {
     return {{DataCellRole, "dataCell"}, {ColorCellRole, "colorCell"}, {WidthCellRole, "widthCell"},
             {HideTextRole, "hideText"}, {HideEditRole, "hideEdit"}, {RowIndexRole, "RowIndex"},
-            {ColIndexRole, "ColIndex"}};
+            {ColIndexRole, "ColIndex"}, {RowSpanRole, "rowSpan"}};
 }
 
 QVariant TableData::data(const QModelIndex &index, int role) const
@@ -52,19 +102,21 @@ QVariant TableData::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case DataCellRole:
-        return datas_.at(row).value(column);
+        return cellAt(row, column);
     case ColorCellRole:
         return cellColor(row, column);
     case WidthCellRole:
         return cellWidth(row, column);
     case HideTextRole:
-        return !isEditCell(datas_.at(row).value(column));
+        return !isEditCell(cellAt(row, column));
     case HideEditRole:
-        return isEditCell(datas_.at(row).value(column));
+        return isEditCell(cellAt(row, column));
     case RowIndexRole:
         return row;
     case ColIndexRole:
         return column;
+    case RowSpanRole:
+        return row > 0 && column == formatColumn() ? spans_.value(row - 1) : 1;
     default:
         return {};
     }
@@ -101,6 +153,8 @@ int TableData::cellWidth(int row, int column) const
         return 60;
     if (column == 1)
         return datas_.at(row).value(1).toString().size() <= kLongDescription ? 155 : 240;
+    if (column == formatColumn())
+        return kFormatColumnWidth;
     return 90;
 }
 
@@ -108,6 +162,8 @@ void TableData::setDatas(const QVector<QVariantList> &rows)
 {
     beginResetModel();
     datas_ = rows;
+    rawRead_ = RawRead::parse(rows, &read_);
+    layoutFormat();
     endResetModel();
 }
 
@@ -115,6 +171,8 @@ void TableData::setDatasDefaul()
 {
     beginResetModel();
     datas_.clear();
+    rawRead_ = false;
+    layoutFormat();
     endResetModel();
 }
 
@@ -144,7 +202,7 @@ void TableData::editTable(int group, int row, int /*column*/)
     }
     const QVariantList &cells = datas_.at(row);
     const int n = cells.size();
-    if (columnCount() <= kPlainReadMaxColumns) {
+    if (storedColumnCount() <= kPlainReadMaxColumns) {
         // Read rows: number, address, value, [edit mark,] function code.
         if (n <= kPlainReadValueCell)
             return;
@@ -175,6 +233,8 @@ void TableData::updateEditDialog(int value)
         return;
     beginResetModel();
     datas_[editRow_][editColumn_] = value;
+    rawRead_ = RawRead::parse(datas_, &read_);
+    layoutFormat();
     endResetModel();
 }
 
@@ -200,4 +260,38 @@ TableData::ThemeTable TableData::themeTable() const
 int TableData::maxColWidth() const
 {
     return maxColWidth_;
+}
+
+QString TableData::displayFormat() const
+{
+    return format_.name();
+}
+
+void TableData::setDisplayFormat(const QString &name)
+{
+    bool known = false;
+    const RegisterFormat format = RegisterFormat::fromName(name, &known);
+    if (!known || format == format_)
+        return;
+    // The formatted column may come or go.
+    beginResetModel();
+    format_ = format;
+    layoutFormat();
+    endResetModel();
+    emit displayFormatChanged(name);
+}
+
+bool TableData::referenceAddresses() const
+{
+    return references_;
+}
+
+void TableData::setReferenceAddresses(bool references)
+{
+    if (references == references_)
+        return;
+    references_ = references;
+    if (rawRead_ && datas_.size() > 1)
+        emit dataChanged(index(1, kReadAddressCell), index(datas_.size() - 1, kReadAddressCell), {DataCellRole});
+    emit referenceAddressesChanged(references);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "rawread.h"
+#include "registerformat.h"
+
 #include <QAbstractTableModel>
 #include <QVariantList>
 #include <QVector>
@@ -7,9 +10,18 @@
 // Analysis and factory table of a data screen. Each worker read replaces the
 // whole table; row 0 is the header, whose last cell "FC" names a column that
 // the table carries for the edit dialogs but does not show.
+//
+// The table of a raw register read can show its registers in a display
+// format beside the raw value: one more column, named after the format, in
+// which a value of several registers spans their rows (role rowSpan). Its
+// addresses can show as conventional references (40001 ...).
 class TableData : public QAbstractTableModel
 {
     Q_OBJECT
+    // A name of RegisterFormat::names(); other names are ignored.
+    Q_PROPERTY(QString displayFormat READ displayFormat WRITE setDisplayFormat NOTIFY displayFormatChanged)
+    Q_PROPERTY(bool referenceAddresses READ referenceAddresses WRITE setReferenceAddresses NOTIFY
+                   referenceAddressesChanged)
 public:
     enum DialogType { BAUDRATE_DIA = 1, EDIT_DIA = 2, UNKNOWN_DIA = -1 };
     Q_ENUM(DialogType)
@@ -23,7 +35,10 @@ public:
         HideTextRole,
         HideEditRole,
         RowIndexRole,
-        ColIndexRole
+        ColIndexRole,
+        // Rows a cell covers: 1, more for a formatted value of several
+        // registers, 0 for the rows that value covers below its first.
+        RowSpanRole
     };
 
     explicit TableData(QObject *parent = nullptr);
@@ -49,8 +64,15 @@ public:
     ThemeTable themeTable() const;
     int maxColWidth() const;
 
+    QString displayFormat() const;
+    void setDisplayFormat(const QString &name);
+    bool referenceAddresses() const;
+    void setReferenceAddresses(bool references);
+
 signals:
     void sendTypeDialogEdit(TableData::DialogType typeDialog, QVariantList datas);
+    void displayFormatChanged(const QString &name);
+    void referenceAddressesChanged(bool references);
 
 private:
     static bool isEditCell(const QVariant &cell);
@@ -58,8 +80,19 @@ private:
     QString cellColor(int row, int column) const;
     int cellWidth(int row, int column) const;
     bool hasCell(int row, int column) const;
+    int storedColumnCount() const;
+    int formatColumn() const;
+    QVariant cellAt(int row, int column) const;
+    void layoutFormat();
 
     QVector<QVariantList> datas_;
+    bool rawRead_ = false;
+    RawRead read_;
+    RegisterFormat format_;
+    bool references_ = false;
+    // Per data row of a raw read: the formatted value and the rows it spans.
+    QVector<QString> formatted_;
+    QVector<int> spans_;
     int editRow_ = 0;
     int editColumn_ = 0;
     int maxColWidth_ = kMinColWidth;

@@ -290,6 +290,9 @@ ApplicationWindow {
         case AppEnum.CONNECT_OPTION_WINDOW_AUTO_RECONNECT:
             connectOptionsWindow.setAutoReconnect(value)
             break
+        case AppEnum.MODBUS_WINDOW_DISPLAY_FORMAT:
+            modbusWD.selectDisplayFormat(String(value))
+            break
         case AppEnum.DIALOG_PROCESSBAR_SCAN:
             dialogScanID.progress = Number(value)
             break

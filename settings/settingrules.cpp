@@ -1,5 +1,7 @@
 #include "settingrules.h"
 
+#include "registerformat.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -110,6 +112,7 @@ QString name(Setting setting)
     case TcpPort: return QStringLiteral("TCP Port");
     case AutoReconnect: return QStringLiteral("Reconnect automatically");
     case SessionLog: return QStringLiteral("Session Log");
+    case DisplayFormat: return QStringLiteral("Display Format");
     case StartAddress: return QStringLiteral("Start address");
     case ValueCount: return QStringLiteral("Value count");
     case Table: return QStringLiteral("Modbus table");
@@ -132,6 +135,8 @@ QString allowed(Setting setting)
     case ConnectType: return QStringLiteral("1 (serial) or 2 (TCP)");
     case IpAddress:
     case TcpPort: return QStringLiteral("a text");
+    case DisplayFormat:
+        return QStringLiteral("a display format of the Modbus window, such as \"Hex\" or \"Float32 CD AB\"");
     case DeviceScreens:
         return QStringLiteral("a \"Name Screen\" of at most %1 characters and a \"Slave ID\" from 1 to 254")
             .arg(kMaxScreenName);
@@ -212,6 +217,11 @@ bool checkConfigValue(int id, const QJsonValue &value, QVariant *accepted, QStri
     case IpAddress: // the property checks the address and the port itself
     case TcpPort:
         if (!value.isString())
+            return refuse();
+        *accepted = value.toString();
+        return true;
+    case DisplayFormat:
+        if (!value.isString() || !RegisterFormat::names().contains(value.toString()))
             return refuse();
         *accepted = value.toString();
         return true;

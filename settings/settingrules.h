@@ -31,6 +31,7 @@ enum Setting {
     TcpPort = 20,
     AutoReconnect = 21,
     SessionLog = 22,
+    DisplayFormat = 23,
     StartAddress = 100,
     ValueCount = 101,
     Table = 102

@@ -5,10 +5,13 @@
 // clicks, QML functions called by name. Every QML warning is kept, so a test
 // can fail on it.
 
+#include "registration.h"
+
 #include <QList>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSet>
 #include <QSignalSpy>
@@ -23,6 +26,15 @@ inline void initSceneResources()
 }
 
 namespace SceneFixture {
+
+// What the program sets up before it loads its scene: the Material style,
+// the compiled-in scene and the application's QML types. Once per test program.
+inline void prepareProgramScene()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    initSceneResources();
+    registerQmlTypes();
+}
 
 class Scene
 {

@@ -5,12 +5,10 @@
 // lists. Shared by the scene tests that run against the simulator.
 
 #include "controllersupport.h"
-#include "registration.h"
 #include "scenefixture.h"
 #include "simulatorfixture.h"
 #include "testsupport.h"
 
-#include <QQuickStyle>
 #include <QScopedPointer>
 #include <QTemporaryDir>
 #include <QtCharts/QAbstractSeries>
@@ -26,9 +24,7 @@ public:
     void prepare()
     {
         QVERIFY(TestSupport::installShippedCatalogue());
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        initSceneResources();
-        registerQmlTypes();
+        prepareProgramScene();
         QVERIFY(dir.isValid());
         link = dir.filePath(QStringLiteral("ttyBRIXEL"));
         ports.set({link});

@@ -98,7 +98,8 @@ private Q_SLOTS:
     void outsideTextIsShownAsText();
     void failedWriteHalfWayKeepsTheOldFile_data();
     void failedWriteHalfWayKeepsTheOldFile();
-    void sessionLogSwitchIsSavedAndLoaded();
+    void newerSettingsAreSavedAndLoaded_data();
+    void newerSettingsAreSavedAndLoaded();
 
 private:
     QTemporaryDir dir_;
@@ -325,6 +326,12 @@ void TestConfigFiles::hostileContentIsReadSafely_data()
                        "Response time-out: null refused, allowed 0 to 60000 ms",
                        "Check Box Scan Rate: 1 refused, allowed true or false",
                        "Scan Rate: 1000.5 refused, allowed 500 to 86400000 ms"};
+    const QString format = R"(Display Format: %1 refused, allowed a display format of the Modbus window, such as "Hex" or "Float32 CD AB")";
+    QTest::newRow("display formats by name only")
+        << QByteArray(R"({"a": {"id": 23, "value": "Float16"}, "b": {"id": 23, "value": 14},
+                          "c": {"id": 23, "value": "Unsigned"}, "d": {"id": 23, "value": "Float32 CD AB"}})")
+        << QList<int>{23} << QVariantList{"Float32 CD AB"}
+        << QStringList{format.arg(R"("Float16")"), format.arg("14")};
     QTest::newRow("members that are not objects")
         << QByteArray(R"({"a": 5, "b": "text"})") << QList<int>{} << QVariantList{}
         << QStringList{baud.arg("(missing)"), baud.arg("(missing)")};
@@ -471,27 +478,53 @@ void TestConfigFiles::failedWriteHalfWayKeepsTheOldFile()
 #endif
 }
 
-// The session log's switch is newer than the other settings: a file that has
-// it applies it, and a file written before it existed loads as ever.
-void TestConfigFiles::sessionLogSwitchIsSavedAndLoaded()
+// The session log's switch and the Modbus window's display format are newer
+// than the other settings: a file that has them applies them (the session
+// log here, the format through the scene), and a file written before they
+// existed loads as ever.
+void TestConfigFiles::newerSettingsAreSavedAndLoaded_data()
 {
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QVariant>("saved");
+    QTest::addColumn<QVariant>("other");
+    QTest::addColumn<bool>("appliedHere");
+
+    QTest::newRow("session log") << QByteArray("sessionLog") << "mainAppWD/Session Log" << 22 << QVariant(false)
+                                 << QVariant(true) << true;
+    QTest::newRow("display format") << QByteArray("displayFormat") << "modbusWD/Display Format" << 23
+                                    << QVariant("Float64 HG FE DC BA") << QVariant("Unsigned") << false;
+}
+
+void TestConfigFiles::newerSettingsAreSavedAndLoaded()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QString, key);
+    QFETCH(int, id);
+    QFETCH(QVariant, saved);
+    QFETCH(QVariant, other);
+    QFETCH(bool, appliedHere);
     AnsweringDialogs dialogs;
     MainWindow window;
-    QVERIFY(window.sessionLog());
-    window.setSessionLog(false);
-    const QString path = dir_.filePath("nolog.json");
+    QVERIFY(window.property(property) != saved);
+    QVERIFY(window.setProperty(property, saved));
+    const QString path = dir_.filePath(QString::fromLatin1(property) + ".json");
     dialogs.answer = path;
     window.saveConfig();
-    const QJsonObject saved = QJsonDocument::fromJson(readFile(path)).object();
-    QCOMPARE(saved.value("mainAppWD/Session Log").toObject(), (QJsonObject{{"id", 22}, {"value", false}}));
+    const QJsonObject file = QJsonDocument::fromJson(readFile(path)).object();
+    QCOMPARE(file.value(key).toObject(), (QJsonObject{{"id", id}, {"value", QJsonValue::fromVariant(saved)}}));
 
-    window.setSessionLog(true);
+    QVERIFY(window.setProperty(property, other));
     QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
     QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
     window.openConfig();
     QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
-    QVERIFY(!window.sessionLog());
-    QVERIFY(interfaceTypes(interface).contains(22));
+    const int update = interfaceTypes(interface).indexOf(id);
+    QVERIFY(update >= 0);
+    QCOMPARE(interface.at(update).at(1), saved);
+    const QVariant loaded = appliedHere ? saved : other;
+    QCOMPARE(window.property(property), loaded);
 
     const QString old = dir_.filePath("before.json");
     QVERIFY(writeFile(old, R"({"mainAppWD/Slave ID": {"id": 3, "value": 5}})"));
@@ -500,7 +533,7 @@ void TestConfigFiles::sessionLogSwitchIsSavedAndLoaded()
     interface.clear();
     window.openConfig();
     QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
-    QVERIFY(!window.sessionLog());
+    QCOMPARE(window.property(property), loaded);
     QCOMPARE(interfaceTypes(interface), QList<int>{3});
 }
 

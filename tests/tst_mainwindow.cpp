@@ -45,6 +45,7 @@ private Q_SLOTS:
     void recordedSettersRecordOnlyChanges();
     void settingsOutsideTheirRangeAreRefused_data();
     void settingsOutsideTheirRangeAreRefused();
+    void unknownDisplayFormatIsRefused();
     void plainSettersAreNotRecorded();
     void portNameGetsDevPrefix_data();
     void portNameGetsDevPrefix();
@@ -75,6 +76,7 @@ void TestMainWindow::constructionState()
     QCOMPARE(window.checkBoxMoreDevice(), true);
     QCOMPARE(window.autoReconnect(), true);
     QCOMPARE(window.demoBusRunning(), false);
+    QCOMPARE(window.displayFormat(), QStringLiteral("Unsigned"));
     QCOMPARE(window.nameSensor(), QString());
     QCOMPARE(window.portname(), QString());
     QCOMPARE(window.getChartType(), 0);
@@ -116,6 +118,8 @@ void TestMainWindow::recordedSettersRecordOnlyChanges_data()
                                << QJsonValue("502");
     QTest::newRow("autoReconnect") << "autoReconnect" << QVariant(false)
                                    << "connectOptionsWindow/Reconnect Automatically" << 21 << QJsonValue(false);
+    QTest::newRow("displayFormat") << "displayFormat" << QVariant("Float32 CD AB") << "modbusWD/Display Format" << 23
+                                   << QJsonValue("Float32 CD AB");
 }
 
 void TestMainWindow::recordedSettersRecordOnlyChanges()
@@ -213,6 +217,22 @@ void TestMainWindow::settingsOutsideTheirRangeAreRefused()
     QCOMPARE(consoleLines(console), QStringList{ConsoleText::warnForm(warning)});
 }
 
+void TestMainWindow::unknownDisplayFormatIsRefused()
+{
+    MainWindow window;
+    window.setDisplayFormat("Hex");
+    const QJsonObject stored = ConfigStore::instance().snapshot();
+    QSignalSpy console(&window, &MainWindow::debugConsole);
+    QSignalSpy notify(&window, &MainWindow::displayFormatChanged);
+    window.setDisplayFormat("Float16 <AB>");
+    QCOMPARE(window.displayFormat(), QStringLiteral("Hex"));
+    QCOMPARE(ConfigStore::instance().snapshot(), stored);
+    QCOMPARE(notify.count(), 0);
+    QCOMPARE(consoleLines(console),
+             QStringList{ConsoleText::warnForm("Display Format: \"Float16 <AB>\" refused, allowed a display format of "
+                                               "the Modbus window, such as \"Hex\" or \"Float32 CD AB\"")});
+}
+
 void TestMainWindow::plainSettersAreNotRecorded()
 {
     MainWindow window;
@@ -276,7 +296,7 @@ void TestMainWindow::notifySignalsFollowChanges()
         if (property.hasNotifySignal() && property.isWritable())
             spies.insert(property.name(), QSharedPointer<QSignalSpy>::create(&window, property.notifySignal()));
     }
-    QCOMPARE(spies.size(), 20); // every writable property but dataModbus
+    QCOMPARE(spies.size(), 21); // every writable property but dataModbus
 
     const QList<QPair<QByteArray, QVariant>> changes{
         {"nameSensor", "Humi"}, {"portname", "ttyS3"}, {"baudRate", 38400}, {"deviceAdd", 9},
@@ -284,7 +304,7 @@ void TestMainWindow::notifySignalsFollowChanges()
         {"ipAddress", "h"}, {"portSever", "1"}, {"timeOuts", 3}, {"timerSend", 600},
         {"funCode", int(ModbusU::Coils)}, {"startAddr", 5}, {"valueReg", 6}, {"timerBox", true},
         {"loginFactory", true}, {"checkBoxMoreDevice", false}, {"sessionLog", false},
-        {"autoReconnect", false}};
+        {"autoReconnect", false}, {"displayFormat", "Float32 CD AB"}};
     QCOMPARE(changes.size(), spies.size());
     for (const auto &change : changes) {
         QSignalSpy *spy = spies.value(change.first).data();
@@ -320,7 +340,8 @@ void TestMainWindow::signalsInTheirOrder()
         "startWork(int,int)", "startWork(int)", "finishWork(int,int,int)", "finishWork(int,int)",
         "updatePortComPlugin(QVariant,int)", "updateInterfaceMainApp(int,QVariant)",
         "addScreenDataAnalsys(QString,int,int)", "loginFactoryChanged()",
-        "sessionLogChanged(bool)", "autoReconnectChanged(bool)", "demoBusRunningChanged(bool)"};
+        "sessionLogChanged(bool)", "autoReconnectChanged(bool)", "demoBusRunningChanged(bool)",
+        "displayFormatChanged(QString)"};
     QStringList signalList;
     const QMetaObject &meta = MainWindow::staticMetaObject;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {

@@ -5,7 +5,6 @@
 
 #include "controllersupport.h"
 #include "factorypassword.h"
-#include "registration.h"
 #include "scenefixture.h"
 #include "simulatorfixture.h"
 #include "testsupport.h"
@@ -13,7 +12,6 @@
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -119,9 +117,7 @@ void TestSceneConnect::initTestCase()
 {
     QVERIFY(TestSupport::installShippedCatalogue());
     QVERIFY(FactoryPassword::store(kPassword, FactoryPassword::settingsPath()));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    initSceneResources();
-    registerQmlTypes();
+    prepareProgramScene();
     QVERIFY(dir_.isValid());
 }
 

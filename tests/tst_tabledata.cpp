@@ -1,5 +1,6 @@
 // The analysis and factory tables of a data screen.
 #include "tabledata.h"
+#include "testsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -39,6 +40,15 @@ Table inputRead()
     return {{"", "Address", "Value", "FC"}, {1, 5u, 7, 3}};
 }
 
+
+QStringList column(const TableData &table, int column, int role = TableData::DataCellRole)
+{
+    QStringList cells;
+    for (int row = 0; row < table.rowCount(); ++row)
+        cells << table.data(table.index(row, column), role).toString();
+    return cells;
+}
+
 QVariantList emittedList(const QSignalSpy &spy)
 {
     return spy.first().at(1).toList();
@@ -71,6 +81,10 @@ private slots:
     void editOnTheRegisterMap();
     void editOnAPlainRead_data();
     void editOnAPlainRead();
+    void rawReadInADisplayFormat_data();
+    void rawReadInADisplayFormat();
+    void rawReadAddressesAsReferences_data();
+    void rawReadAddressesAsReferences();
     void editOutsideTheTableDoesNothing_data();
     void editOutsideTheTableDoesNothing();
     void otherFamiliesOnlyRememberTheRow();
@@ -119,8 +133,9 @@ void TestTableData::headerDecidesTheVisibleColumns()
 void TestTableData::roles()
 {
     TableData table;
-    const QHash<int, QByteArray> names{{257, "dataCell"}, {258, "colorCell"}, {259, "widthCell"}, {260, "hideText"},
-                                       {261, "hideEdit"}, {262, "RowIndex"}, {263, "ColIndex"}};
+    const QHash<int, QByteArray> names{{257, "dataCell"}, {258, "colorCell"}, {259, "widthCell"},
+                                       {260, "hideText"}, {261, "hideEdit"}, {262, "RowIndex"},
+                                       {263, "ColIndex"}, {264, "rowSpan"}};
     QCOMPARE(table.roleNames(), names);
 
     table.setDatas(registerMap());
@@ -129,7 +144,8 @@ void TestTableData::roles()
     QCOMPARE(table.data(cell, TableData::RowIndexRole), QVariant(2));
     QCOMPARE(table.data(cell, TableData::ColIndexRole), QVariant(3));
     QVERIFY(!table.data(cell, Qt::DisplayRole).isValid());
-    QVERIFY(!table.data(cell, 264).isValid());
+    QCOMPARE(table.data(cell, TableData::RowSpanRole), QVariant(1));
+    QVERIFY(!table.data(cell, 265).isValid());
     QVERIFY(!table.data(QModelIndex(), TableData::DataCellRole).isValid());
 }
 
@@ -248,16 +264,23 @@ void TestTableData::editOnAPlainRead_data()
 {
     QTest::addColumn<Table>("rows");
     QTest::addColumn<QVariantList>("list");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("formatted");
 
-    QTest::newRow("holding registers") << holdingRead() << QVariantList{101u, 43, 4};
-    QTest::newRow("input registers") << inputRead() << QVariantList{5u, 7, 3};
+    QTest::newRow("holding registers") << holdingRead() << QVariantList{101u, 43, 4} << "Unsigned" << "";
+    QTest::newRow("input registers") << inputRead() << QVariantList{5u, 7, 3} << "Unsigned" << "";
+    QTest::newRow("holding registers shown in hex") << holdingRead() << QVariantList{101u, 43, 4} << "Hex"
+                                                    << "0x01F4";
 }
 
 void TestTableData::editOnAPlainRead()
 {
     QFETCH(Table, rows);
     QFETCH(QVariantList, list);
+    QFETCH(QString, format);
+    QFETCH(QString, formatted);
     TableData table;
+    table.setDisplayFormat(format);
     table.setDatas(rows);
     QSignalSpy edit(&table, &TableData::sendTypeDialogEdit);
 
@@ -266,9 +289,124 @@ void TestTableData::editOnAPlainRead()
     QCOMPARE(emittedType(edit), TableData::EDIT_DIA);
     QCOMPARE(emittedList(edit), list);
 
-    // The plain read's value sits in cell 2.
+    // The plain read's value sits in cell 2; its formatted form follows.
     table.updateEditDialog(500);
     QCOMPARE(table.data(table.index(rows.size() - 1, 2), TableData::DataCellRole), QVariant(500));
+    if (!formatted.isEmpty())
+        QCOMPARE(table.data(table.index(rows.size() - 1, 3), TableData::DataCellRole).toString(), formatted);
+}
+
+// The formatted value stands right of the raw one, named after the format; a
+// value of several registers spans their rows. Coils and a catalogue
+// sensor's register map have no such column.
+void TestTableData::rawReadInADisplayFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<Table>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QStringList>("formatted");
+    QTest::addColumn<QStringList>("spans");
+
+    QTest::newRow("unsigned is the value column") << "Unsigned" << TestSupport::rawRead(4, 100, {42, 43}) << 4 << QStringList()
+                                                 << QStringList();
+    QTest::newRow("hex") << "Hex" << TestSupport::rawRead(4, 100, {42, 0xFFFF}) << 5
+                         << QStringList{"Hex", "0x002A", "0xFFFF"} << QStringList{"1", "1", "1"};
+    QTest::newRow("float32 pairs, one register left over")
+        << "Float32 CD AB" << TestSupport::rawRead(4, 100, {0, 0x41BC, 0x8000, 0xC220, 7}) << 5
+        << QStringList{"Float32 CD AB", "23.5", "", "-40.125", "", "7"} << QStringList{"1", "2", "0", "2", "0", "1"};
+    QTest::newRow("input registers, signed") << "Signed" << TestSupport::rawRead(3, 0, {0xFFFF}) << 4
+                                             << QStringList{"Signed", "-1"} << QStringList{"1", "1"};
+    QTest::newRow("float64 not a number") << "Float64 AB CD EF GH" << TestSupport::rawRead(3, 0, {0x7FF8, 0, 0, 0}) << 4
+                                          << QStringList{"Float64 AB CD EF GH", "NaN", "", "", ""}
+                                          << QStringList{"1", "4", "0", "0", "0"};
+    QTest::newRow("coils have no formats") << "Float32 AB CD" << TestSupport::rawRead(2, 0, {1, 0}) << 4 << QStringList()
+                                           << QStringList();
+    QTest::newRow("register map untouched") << "Float32 AB CD" << registerMap() << 7 << QStringList()
+                                            << QStringList();
+}
+
+void TestTableData::rawReadInADisplayFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(Table, rows);
+    QFETCH(int, columns);
+    QFETCH(QStringList, formatted);
+    QFETCH(QStringList, spans);
+    TableData table;
+    table.setDatas(rows);
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&table, &TableData::displayFormatChanged);
+    table.setDisplayFormat(format);
+    QCOMPARE(reset.count(), format == "Unsigned" ? 0 : 1);
+    QCOMPARE(changed.count(), reset.count());
+    QCOMPARE(table.displayFormat(), format);
+    QCOMPARE(table.columnCount(), columns);
+    const int last = table.columnCount() - 1;
+    const bool shown = !formatted.isEmpty();
+    const QString single = QVector<QString>(rows.size(), QStringLiteral("1")).toList().join(',');
+    for (int c = 0; c <= last; ++c)
+        QCOMPARE(column(table, c, TableData::RowSpanRole).join(','), shown && c == 3 ? spans.join(',') : single);
+    // The raw value stays in column 2; the cells right of the formatted one
+    // moved right by one, the edit marks with them.
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c <= last; ++c) {
+            if (shown && c == 3)
+                continue;
+            const int stored = shown && c > 3 ? c - 1 : c;
+            QCOMPARE(table.data(table.index(r, c), TableData::DataCellRole), rows.at(r).value(stored));
+        }
+    }
+    if (!shown)
+        return;
+    QCOMPARE(column(table, 3), formatted);
+    QCOMPARE(table.data(table.index(1, 3), TableData::WidthCellRole).toInt(), 230);
+    QCOMPARE(table.data(table.index(1, 3), TableData::HideEditRole).toBool(), false);
+
+    // An unknown name changes nothing.
+    table.setDisplayFormat("Float16");
+    QCOMPARE(table.displayFormat(), format);
+    QCOMPARE(column(table, 3), formatted);
+}
+
+// References replace the addresses of a raw read, by its table; the
+// register map keeps its addresses (column 2) and descriptions.
+void TestTableData::rawReadAddressesAsReferences_data()
+{
+    QTest::addColumn<Table>("rows");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<bool>("notified");
+
+    QTest::newRow("coils") << TestSupport::rawRead(2, 0, {1, 0}) << QStringList{"Address", "00001", "00002"} << true;
+    QTest::newRow("discrete inputs") << TestSupport::rawRead(1, 9, {1}) << QStringList{"Address", "10010"} << true;
+    QTest::newRow("input registers") << TestSupport::rawRead(3, 99, {5}) << QStringList{"Address", "30100"} << true;
+    QTest::newRow("holding registers") << TestSupport::rawRead(4, 9998, {5, 6})
+                                       << QStringList{"Address", "49999", "410000"} << true;
+    QTest::newRow("register map") << registerMap()
+                                  << QStringList{"Description", "Temperature", "Slave ID", "Baud rate",
+                                                 "Temperature calibration"}
+                                  << false;
+}
+
+void TestTableData::rawReadAddressesAsReferences()
+{
+    QFETCH(Table, rows);
+    QFETCH(QStringList, addresses);
+    QFETCH(bool, notified);
+    TableData table;
+    table.setDatas(rows);
+    const QStringList plain = column(table, 1);
+    QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
+    table.setReferenceAddresses(true);
+    QCOMPARE(column(table, 1), addresses);
+    QCOMPARE(changed.count(), notified ? 1 : 0);
+    if (notified) {
+        QCOMPARE(changed.first().at(0).toModelIndex(), table.index(1, 1));
+        QCOMPARE(changed.first().at(1).toModelIndex(), table.index(rows.size() - 1, 1));
+    }
+    table.setReferenceAddresses(true);
+    QCOMPARE(changed.count(), notified ? 1 : 0);
+    table.setReferenceAddresses(false);
+    QCOMPARE(column(table, 1), plain);
 }
 
 void TestTableData::editOutsideTheTableDoesNothing_data()
@@ -408,6 +546,11 @@ void TestTableData::passesTheModelTester()
     table.updateEditDialog(7);
     table.setDatasDefaul();
     table.setDatas(inputRead());
+    table.setDisplayFormat("Float32 CD AB");
+    table.setDatas(TestSupport::rawRead(4, 0, {1, 2, 3}));
+    table.setReferenceAddresses(true);
+    table.setDisplayFormat("Unsigned");
+    table.setDatas(registerMap());
 }
 
 QTEST_GUILESS_MAIN(TestTableData)

@@ -1,5 +1,7 @@
 // The register grid of the Modbus window's manual write.
+#include "consoletext.h"
 #include "tablemodbus.h"
+#include "testsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -30,6 +32,27 @@ void spin(TableModbus &grid, int row, int value)
     QVERIFY(grid.setData(grid.index(row, 1), value, TableModbus::ValueSpinRole));
 }
 
+// A holding-register grid of count rows from start, holding the values.
+void registers(TableModbus &grid, int start, int count, const QList<int> &values = {})
+{
+    grid.setHeader(HoldingRegisters);
+    grid.setValueReg(count);
+    grid.setAddress(start);
+    for (int i = 0; i < values.size(); ++i)
+        if (values.at(i) > 0) // 0 is what an untouched register shows
+            spin(grid, i + 1, values.at(i));
+    grid.markWritten();
+}
+
+QStringList valueColumn(const TableModbus &grid, int rows, int role)
+{
+    QStringList cells;
+    for (int row = 1; row <= rows; ++row)
+        cells << cell(grid, row, 1, role).toString();
+    return cells;
+}
+
+
 } // namespace
 
 class TestTableModbus : public QObject
@@ -49,6 +72,14 @@ private slots:
     void writingTheShownValueStoresNothing();
     void writesOutsideTheGridAreRefused();
     void getDataIsACopy();
+    void valuesInADisplayFormat_data();
+    void valuesInADisplayFormat();
+    void typedValues_data();
+    void typedValues();
+    void readFillsTheGrid_data();
+    void readFillsTheGrid();
+    void addressesAsReferences_data();
+    void addressesAsReferences();
     void countsAndAddressesStayInRange_data();
     void countsAndAddressesStayInRange();
     void passesTheModelTester();
@@ -78,7 +109,8 @@ void TestTableModbus::roleNames()
     const QHash<int, QByteArray> names{{Qt::DisplayRole, "textDisplay"}, {Qt::BackgroundRole, "colorBackground"},
                                        {257, "hideText"},  {258, "hideCheckBox"}, {259, "hideTextInput"},
                                        {260, "hideRect"},  {262, "col1"},         {263, "valueCheck"},
-                                       {264, "valueSpin"}};
+                                       {264, "valueSpin"}, {265, "valueText"}, {266, "rowSpan"},
+                                       {267, "edited"}};
     QCOMPARE(grid.roleNames(), names);
 }
 
@@ -260,6 +292,216 @@ void TestTableModbus::getDataIsACopy()
     QCOMPARE(copy.addresses[1], QVariant(40));
 }
 
+// Each value starts at the first register of the block; its cell spans
+// its registers, and a register left over shows alone as Unsigned.
+void TestTableModbus::valuesInADisplayFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QList<int>>("values"); // -1: never typed
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("spans");
+
+    QTest::newRow("unsigned") << "Unsigned" << QList<int>{1, 65535, -1} << QStringList{"1", "65535", "0"}
+                              << QStringList{"1", "1", "1"};
+    QTest::newRow("signed") << "Signed" << QList<int>{0xFFFF, 0x8000} << QStringList{"-1", "-32768"}
+                            << QStringList{"1", "1"};
+    QTest::newRow("hex") << "Hex" << QList<int>{0x1F2A} << QStringList{"0x1F2A"} << QStringList{"1"};
+    QTest::newRow("binary") << "Binary" << QList<int>{5} << QStringList{"0000 0000 0000 0101"} << QStringList{"1"};
+    QTest::newRow("float32 pairs, one left over")
+        << "Float32 CD AB" << QList<int>{0, 0x41BC, 0x8000, 0xC220, 7}
+        << QStringList{"23.5", "", "-40.125", "", "7"} << QStringList{"2", "0", "2", "0", "1"};
+    QTest::newRow("uint32") << "UInt32 AB CD" << QList<int>{1, 0x86A0} << QStringList{"100000", ""}
+                            << QStringList{"2", "0"};
+    QTest::newRow("float64 infinity") << "Float64 AB CD EF GH" << QList<int>{0x7FF0, 0, 0, 0}
+                                      << QStringList{"Infinity", "", "", ""} << QStringList{"4", "0", "0", "0"};
+}
+
+void TestTableModbus::valuesInADisplayFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(QList<int>, values);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, spans);
+    TableModbus grid;
+    registers(grid, 0, values.size(), values);
+    QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
+    QSignalSpy formatChanged(&grid, &TableModbus::displayFormatChanged);
+    grid.setDisplayFormat(format);
+    QCOMPARE(formatChanged.count(), format == "Unsigned" ? 0 : 1);
+    QCOMPARE(changed.count(), formatChanged.count());
+    QCOMPARE(valueColumn(grid, values.size(), TableModbus::ValueTextRole), texts);
+    QCOMPARE(valueColumn(grid, values.size(), TableModbus::RowSpanRole), spans);
+    // Rows beyond the count show no value; the header and addresses span one row.
+    QCOMPARE(cell(grid, values.size() + 1, 1, TableModbus::ValueTextRole).toString(), QString());
+    QCOMPARE(cell(grid, values.size() + 1, 1, TableModbus::RowSpanRole).toInt(), 0);
+    QCOMPARE(cell(grid, 0, 1, TableModbus::RowSpanRole).toInt(), 1);
+    QCOMPARE(cell(grid, 1, 0, TableModbus::RowSpanRole).toInt(), 1);
+    QCOMPARE(cell(grid, 1, 0, TableModbus::ValueTextRole).toString(), QString());
+
+    // Coils show check boxes, never formatted text.
+    grid.setHeader(Coils);
+    QCOMPARE(cell(grid, 1, 1, TableModbus::ValueTextRole).toString(), QString());
+    QCOMPARE(cell(grid, 1, 1, TableModbus::RowSpanRole).toInt(), 1);
+}
+
+// A typed value fills the registers of its cell and marks them typed; text
+// that does not fit is refused with a warning naming the cell and the range.
+void TestTableModbus::typedValues_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("references");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("values"); // the grid's 5 registers afterwards
+    QTest::addColumn<QString>("shown");     // the cell's text afterwards
+    QTest::addColumn<QString>("warning");
+
+    const QList<int> untouched{1, 2, 3, 4, 5};
+    QTest::newRow("float32 fills two registers") << "Float32 CD AB" << false << 1 << "23.5"
+                                                 << QList<int>{0, 0x41BC, 3, 4, 5} << "23.5" << "";
+    QTest::newRow("hex") << "Hex" << false << 2 << "0x1F2A" << QList<int>{1, 0x1F2A, 3, 4, 5} << "0x1F2A" << "";
+    QTest::newRow("signed") << "Signed" << false << 5 << "-2" << QList<int>{1, 2, 3, 4, 0xFFFE} << "-2" << "";
+    QTest::newRow("binary") << "Binary" << false << 1 << "1111 0000" << QList<int>{0xF0, 2, 3, 4, 5}
+                            << "0000 0000 1111 0000" << "";
+    QTest::newRow("int32 extreme") << "Int32 AB CD" << false << 3 << "-2147483648"
+                                   << QList<int>{1, 2, 0x8000, 0, 5} << "-2147483648" << "";
+    QTest::newRow("left-over register takes unsigned") << "Int32 AB CD" << false << 5 << "65535"
+                                                      << QList<int>{1, 2, 3, 4, 65535} << "65535" << "";
+    QTest::newRow("left-over register refuses beyond 16 bits")
+        << "Int32 AB CD" << false << 5 << "70000" << untouched << "5"
+        << "Register 104 (Unsigned): \"70000\" refused, allowed 0 to 65535";
+    QTest::newRow("float32 beyond its range")
+        << "Float32 AB CD" << false << 3 << "1e39" << untouched << "2.75512e-40"
+        << "Registers 102-103 (Float32 AB CD): \"1e39\" refused, allowed -3.4028235e+38 to 3.4028235e+38, NaN, "
+           "Infinity or -Infinity";
+    QTest::newRow("named by reference") << "Hex" << true << 2 << "0xG" << untouched << "0x0002"
+                                        << "Register 40102 (Hex): \"0xG\" refused, allowed 0x0000 to 0xFFFF";
+    QTest::newRow("markup is shown as typed")
+        << "Unsigned" << false << 1 << "<b>1</b>" << untouched << "1"
+        << "Register 100 (Unsigned): \"<b>1</b>\" refused, allowed 0 to 65535";
+    QTest::newRow("inside a value: nothing") << "Float32 AB CD" << false << 2 << "1" << untouched << "" << "";
+    QTest::newRow("the shown value: nothing") << "Unsigned" << false << 4 << "4" << untouched << "4" << "";
+}
+
+void TestTableModbus::typedValues()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, references);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, values);
+    QFETCH(QString, shown);
+    QFETCH(QString, warning);
+    const QList<int> before{1, 2, 3, 4, 5};
+    TableModbus grid;
+    registers(grid, 100, 5, before);
+    grid.setDisplayFormat(format);
+    grid.setReferenceAddresses(references);
+    QSignalSpy warnings(&grid, &TableModbus::warning);
+    QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
+
+    const bool stored = grid.setData(grid.index(row, 1), text, TableModbus::ValueTextRole);
+    QCOMPARE(stored, values != before);
+    const dataModel_t data = grid.getData();
+    for (int i = 0; i < values.size(); ++i) {
+        QCOMPARE(data.values[i + 1].toInt(), values.at(i));
+        QCOMPARE(cell(grid, i + 1, 1, TableModbus::EditedRole).toBool(), values.at(i) != before.at(i));
+    }
+    QCOMPARE(warnings.count(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QCOMPARE(warnings.first().first().toString(), ConsoleText::warnForm(warning));
+    QCOMPARE(changed.count(), stored ? 1 : 0);
+    if (stored)
+        QCOMPARE(changed.first().at(0).toModelIndex(), grid.index(row, 1));
+    QCOMPARE(cell(grid, row, 1, TableModbus::ValueTextRole).toString(), shown);
+}
+
+// A read of the grid's table fills the rows of its addresses, but not the
+// cells typed since the last write; other tables leave the grid alone.
+void TestTableModbus::readFillsTheGrid_data()
+{
+    QTest::addColumn<int>("chooser");
+    QTest::addColumn<QVector<QVariantList>>("read");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QVariantList>("values"); // rows 1..4 afterwards
+
+    const QVariantList typedOnly{QVariant(), 77, QVariant(), QVariant()};
+    QTest::newRow("holding registers") << int(HoldingRegisters) << TestSupport::rawRead(4, 100, {1, 2, 3, 4, 5}) << true
+                                       << QVariantList{1, 77, 3, 4};
+    QTest::newRow("from a later address") << int(HoldingRegisters) << TestSupport::rawRead(4, 102, {9, 8, 7}) << true
+                                          << QVariantList{QVariant(), 77, 9, 8};
+    QTest::newRow("coils") << int(Coils) << TestSupport::rawRead(2, 100, {1, 0, 1, 1}) << true
+                           << QVariantList{true, 77, true, true};
+    QTest::newRow("input registers are not the grid's") << int(HoldingRegisters) << TestSupport::rawRead(3, 100, {1, 2, 3})
+                                                         << false << typedOnly;
+    QTest::newRow("coils into registers") << int(HoldingRegisters) << TestSupport::rawRead(2, 100, {1, 1}) << false << typedOnly;
+    QTest::newRow("a register map") << int(HoldingRegisters)
+                                    << QVector<QVariantList>{{"", "Description", "Address", "Value", "Unit",
+                                                              "Read/Write", "Edit", "FC"},
+                                                             {1, "ID", 100u, 1, "", "Read/Write", "77777", 4, 1, 1,
+                                                              247}}
+                                    << false << typedOnly;
+}
+
+void TestTableModbus::readFillsTheGrid()
+{
+    QFETCH(int, chooser);
+    QFETCH(QVector<QVariantList>, read);
+    QFETCH(bool, taken);
+    QFETCH(QVariantList, values);
+    TableModbus grid;
+    grid.setHeader(chooser);
+    grid.setValueReg(4);
+    grid.setAddress(100);
+    QVERIFY(grid.setData(grid.index(2, 1), 77, TableModbus::ValueSpinRole));
+    QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
+
+    QCOMPARE(grid.takeRead(read), taken);
+    QCOMPARE(changed.count(), taken ? 1 : 0);
+    for (int row = 1; row <= 4; ++row)
+        QCOMPARE(grid.getData().values[row], values.at(row - 1));
+    QVERIFY(cell(grid, 2, 1, TableModbus::EditedRole).toBool());
+
+    // Once written, the typed cell is filled by reads again.
+    grid.markWritten();
+    QVERIFY(!cell(grid, 2, 1, TableModbus::EditedRole).toBool());
+    grid.takeRead(read);
+    if (taken && read.at(1).at(1).toInt() == 100)
+        QCOMPARE(grid.getData().values[2].toInt(), read.at(2).at(2).toInt());
+}
+
+void TestTableModbus::addressesAsReferences_data()
+{
+    QTest::addColumn<int>("chooser");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QStringList>("addresses");
+
+    QTest::newRow("holding registers") << int(HoldingRegisters) << 9998 << QStringList{"49999", "410000"};
+    QTest::newRow("coils") << int(Coils) << 0 << QStringList{"00001", "00002"};
+}
+
+void TestTableModbus::addressesAsReferences()
+{
+    QFETCH(int, chooser);
+    QFETCH(int, start);
+    QFETCH(QStringList, addresses);
+    TableModbus grid;
+    grid.setHeader(chooser);
+    grid.setValueReg(2);
+    grid.setAddress(start);
+    QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
+    grid.setReferenceAddresses(true);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex(), grid.index(1, 0));
+    QCOMPARE(addressAt(grid, 0), QStringLiteral("Address"));
+    QCOMPARE(QStringList({addressAt(grid, 1), addressAt(grid, 2)}), addresses);
+    QCOMPARE(addressAt(grid, 3), QString());
+    // The wire gets the protocol addresses either way.
+    QCOMPARE(grid.getData().addresses[1].toInt(), start);
+    grid.setReferenceAddresses(false);
+    QCOMPARE(addressAt(grid, 1), QString::number(start));
+}
+
 void TestTableModbus::countsAndAddressesStayInRange_data()
 {
     QTest::addColumn<int>("count");
@@ -306,6 +548,11 @@ void TestTableModbus::passesTheModelTester()
     grid.setValueReg(100);
     grid.setAddress(0);
     spin(grid, 100, 5);
+    grid.setDisplayFormat("Float64 HG FE DC BA");
+    QVERIFY(grid.setData(grid.index(1, 1), "2.5", TableModbus::ValueTextRole));
+    grid.setReferenceAddresses(true);
+    grid.takeRead(TestSupport::rawRead(4, 0, {1, 2, 3}));
+    grid.markWritten();
     grid.setHeader(Coils);
     grid.setValueReg(1);
     grid.resetTable();

@@ -171,6 +171,9 @@ GroupBoxStyle {
     TableData {
         id: modelAnalsys
         objectName: "modelAnalsys"
+        // A raw register read shows in the Modbus window's format and addresses.
+        displayFormat: mainWD.displayFormat
+        referenceAddresses: modbusWD.referenceAddresses
         onSendTypeDialogEdit: function (typeDialog, datas) { frameDataAnalys.openEditDialog(typeDialog, datas) }
     }
 

@@ -76,9 +76,13 @@ TableView {
         readonly property int rowIndex: model.RowIndex
         readonly property int colIndex: model.ColIndex
         readonly property int cellWidth: model.widthCell
+        // A formatted value of several registers is one box over their rows
+        // (the rows below it show nothing).
+        readonly property int rowSpan: model.rowSpan
 
         implicitWidth: colIndex === 1 ? Math.max(tableDataAnalsys.maxCol1, cellWidth) : cellWidth
         implicitHeight: heightRow
+        z: rowSpan > 1 ? 1 : 0
         color: model.colorCell
         border.color: boderColorTable
 
@@ -101,10 +105,20 @@ TableView {
             }
         }
 
+        Rectangle {
+            id: spanBox
+            objectName: "spanBox"
+            width: parent.width
+            height: parent.height * Math.max(1, cell.rowSpan)
+            visible: cell.rowSpan > 1
+            color: cell.color
+            border.color: cell.border.color
+        }
+
         Row {
             id: cellContent
             objectName: "cellContent"
-            anchors.centerIn: parent
+            anchors.centerIn: spanBox
 
             Text {
                 id: cellText

@@ -5,10 +5,14 @@ import QtQuick.Controls.Material 2.15
 import enumSensor 1.0
 import enumFucModbusDevice 1.0
 import my_tableModbus 1.0
+import app.allEnum 1.0
 import "../components"
 import "../frames"
 
 // "Modbus Setup": a raw register read/write tool over a register table.
+// A read of the grid's table fills the grid; registers are shown and typed
+// in the display format, and addresses as 0-based protocol addresses or as
+// conventional references (the request on the wire is the same).
 Window {
     id: modbusWD
     objectName: "modbusWD"
@@ -17,9 +21,10 @@ Window {
     color: colorMainWD
     Material.theme: themeWD
     Material.background: colorMainWD
-    height: 372
-    minimumHeight: 372
-    maximumHeight: 372
+    // Room for the five option fields and the buttons under them.
+    height: 482
+    minimumHeight: height
+    maximumHeight: height
 
     property bool readModbusState: true    // "Read" idle
     property bool writeModbusState: true   // "Write" idle
@@ -29,6 +34,12 @@ Window {
     property int countCap: 100
     // Coils and holding registers can be written; the others only read.
     readonly property bool writable: funcIndex === 0 || funcIndex === 3
+    // Addresses in the grid and the raw table as references (40001 ...).
+    property bool referenceAddresses: false
+    readonly property var addressChoices: ["0-based", "Reference"]
+    // Width of every option field: the longest display format
+    // ("Float64 HG FE DC BA") shows whole.
+    readonly property int fieldWidth: 210
 
     readonly property var funcCodeList: [
         { text: "Coils", value: FC.Coils },
@@ -46,6 +57,9 @@ Window {
 
     function pressRead() { loadContent().pressRead() }
     function pressWrite() { loadContent().pressWrite() }
+
+    // A display format brought by a configuration file.
+    function selectDisplayFormat(name) { mainWD.displayFormat = name }
 
     // Every change of the start address text: 0..9998 is taken, anything
     // else is refused with a console warning and the old address stays.
@@ -77,6 +91,9 @@ Window {
     TableModbus {
         id: tableModbus
         objectName: "tableModbus"
+        displayFormat: mainWD.displayFormat
+        referenceAddresses: modbusWD.referenceAddresses
+        onWarning: function (line) { mainWD.debugConsole(line, 0) }
     }
 
     Loader {
@@ -93,7 +110,7 @@ Window {
             function pressWrite() { buttonWriteModbus.clicked() }
 
             Component.onCompleted: {
-                var w = 2 * 10 + optionsFrame.width + 10 + 250
+                var w = 2 * 10 + optionsFrame.width + 10 + registerFrame.width
                 modbusWD.minimumWidth = w
                 modbusWD.maximumWidth = w
                 modbusWD.width = w
@@ -120,7 +137,7 @@ Window {
                     objectName: "funcCode"
                     colors: vitualWindow
                     textObj.text: "Funtion Code:          "
-                    combobox1.width: 170
+                    combobox1.width: modbusWD.fieldWidth
                     typeDisplay: 1
                     combobox1.textRole: "text"
                     combobox1.model: modbusWD.funcCodeList
@@ -140,19 +157,48 @@ Window {
                     objectName: "startAddress"
                     colors: vitualWindow
                     textObj.text: "Start Adrress:          "
-                    inputWidth: 170
+                    inputWidth: modbusWD.fieldWidth
                 }
                 SpinBoxStyle {
                     id: numberValues
                     objectName: "numberValues"
                     colors: vitualWindow
                     textObj.text: "Number of Values: "
-                    spinBox1.width: 170
+                    spinBox1.width: modbusWD.fieldWidth
                     spinBox1.from: 1
                     spinBox1.to: modbusWD.countCap
                     spinBox1.value: 1
                 }
+                ComboboxStyle {
+                    id: displayFormat
+                    objectName: "displayFormat"
+                    colors: vitualWindow
+                    textObj.text: "Display Format:"
+                    textObj.width: funcCode.textObj.width
+                    combobox1.width: modbusWD.fieldWidth
+                    combobox1.model: tableModbus.formatNames
+                    combobox1.currentIndex: tableModbus.formatNames.indexOf(mainWD.displayFormat)
+                }
+                ComboboxStyle {
+                    id: addressMode
+                    objectName: "addressMode"
+                    colors: vitualWindow
+                    textObj.text: "Addresses:"
+                    textObj.width: funcCode.textObj.width
+                    combobox1.width: modbusWD.fieldWidth
+                    combobox1.model: modbusWD.addressChoices
+                    combobox1.currentIndex: modbusWD.referenceAddresses ? 1 : 0
+                }
             }
+        }
+
+        Connections {
+            target: displayFormat.combobox1
+            function onActivated(index) { mainWD.displayFormat = tableModbus.formatNames[index] }
+        }
+        Connections {
+            target: addressMode.combobox1
+            function onActivated(index) { modbusWD.referenceAddresses = index === 1 }
         }
 
         Connections {
@@ -237,7 +283,8 @@ Window {
             boxName: "Cols/Holings Setup"
             x: optionsFrame.x + optionsFrame.width + 10
             y: 10
-            width: 250
+            // The grid's two columns, its scroll bar and the frame's padding.
+            width: widthCol1 + registerTable.valueWidth + 40
             height: modbusWD.height - 20
 
             RegisterTableView {
@@ -256,10 +303,17 @@ Window {
         function onStateRead() { modbusWD.readModbusState = false }
         function onStateRead_f(error) { modbusWD.readModbusState = true }
         function onStateWrite() { modbusWD.writeModbusState = false }
-        // Every write, successful or not, is followed by a read.
+        // Every write, successful or not, is followed by a read. What was
+        // typed stays in the grid until a write of it succeeds.
         function onStateWrite_f(error) {
             modbusWD.writeModbusState = true
+            if (error === 0)
+                tableModbus.markWritten()
             modbusWD.pressRead()
+        }
+        function onDataAnalysConsole(msg, idScreen) {
+            if (idScreen === AppEnum.SCREEN_MAIN)
+                tableModbus.takeRead(msg)
         }
     }
 }

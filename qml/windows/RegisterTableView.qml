@@ -4,10 +4,15 @@ import QtQuick.Controls.Material 2.15
 import "../components"
 
 // The register grid of the Modbus window over a TableModbus model: a
-// check box per coil, a spin box per register, as the model's roles say.
+// check box per coil, a text field per register value in the display
+// format, as the model's roles say.
 TableView {
     id: registerTableView
     objectName: "registerTableView"
+    // Wide enough for a formatted value (a Float64 extreme, 16 binary digits).
+    readonly property int valueWidth: 190
+    readonly property int rowHeight: 40
+
     clip: true
     boundsBehavior: Flickable.StopAtBounds
 
@@ -37,16 +42,37 @@ TableView {
     delegate: Rectangle {
         id: cell
         objectName: "cell"
-        implicitWidth: model.col1 ? widthCol1 : 130
-        implicitHeight: 40
+
+        // Rows this cell's value covers: more than 1 for a value of several
+        // registers (drawn over the rows below, which show nothing), 0 for
+        // those rows.
+        readonly property int rowSpan: model.rowSpan !== undefined ? model.rowSpan : 1
+        // The grid row and column of the cell (0 is the header row, column
+        // 0 the addresses).
+        readonly property int gridRow: row
+        readonly property int gridColumn: column
+
+        implicitWidth: model.col1 ? widthCol1 : registerTableView.valueWidth
+        implicitHeight: registerTableView.rowHeight
+        z: rowSpan > 1 ? 1 : 0
         border.color: boderColorTable
         color: model.colorBackground !== undefined ? model.colorBackground : "transparent"
         enabled: model.hideRect === true
 
+        Rectangle {
+            id: spanBox
+            objectName: "spanBox"
+            width: parent.width
+            height: parent.height * Math.max(1, cell.rowSpan)
+            visible: cell.rowSpan > 1
+            color: cell.color
+            border.color: cell.border.color
+        }
+
         Row {
             id: cellRow
             objectName: "cellRow"
-            anchors.centerIn: parent
+            anchors.centerIn: spanBox
             spacing: 5
 
             Text {
@@ -71,22 +97,63 @@ TableView {
                 anchors.verticalCenter: parent.verticalCenter
                 onToggled: model.valueCheck = checked
             }
-            SpinBoxCustomize {
-                id: cellSpin
-                objectName: "cellSpin"
-                colors: vitualWindow
-                visible: model.hideTextInput === true
-                enabled: visible
+            Rectangle {
+                id: cellEditBox
+                objectName: "cellEditBox"
+                visible: model.hideTextInput === true && cell.rowSpan > 0
                 width: cell.width - 4
-                height: cell.height - 4
-                from: 0
-                to: 65535
-                value: model.valueSpin !== undefined ? Number(model.valueSpin) : 0
-                // Typed numbers are committed by the spin box itself (not a
-                // user modification), so every change is written back.
-                onValueChanged: {
-                    if (visible && Number(model.valueSpin) !== value)
-                        model.valueSpin = value
+                height: spanBox.height - 4
+                anchors.verticalCenter: parent.verticalCenter
+                color: cellEdit.activeFocus ? colorBoxHightLight : colorBox
+                border.color: boderColorBox
+
+                // The value in the display format. Typed text is taken on
+                // Return or when the cell loses focus; text the format does
+                // not take is refused by the model (a console warning) and
+                // the cell shows its value again. Escape puts it back too.
+                TextInput {
+                    id: cellEdit
+                    objectName: "cellEdit"
+                    readonly property string shown: model.valueText !== undefined ? model.valueText : ""
+                    anchors.fill: parent
+                    leftPadding: 4
+                    rightPadding: 4
+                    enabled: cellEditBox.visible
+                    clip: true
+                    selectByMouse: true
+                    // Shown by cellShown while not edited.
+                    color: activeFocus ? colorTextBox : "transparent"
+                    font.pixelSize: fontSize13
+                    font.bold: model.edited === true
+                    horizontalAlignment: TextInput.AlignHCenter
+                    verticalAlignment: TextInput.AlignVCenter
+                    Component.onCompleted: text = shown
+                    // Not while typing: a cyclic read must not eat the keystrokes.
+                    onShownChanged: if (!activeFocus) text = shown
+                    onEditingFinished: {
+                        model.valueText = text
+                        text = shown
+                    }
+                    Keys.onEscapePressed: text = shown
+                }
+                // The value while not edited: a long one (a Float64 over
+                // four rows) wraps instead of being cut. Clicks go through
+                // to the field.
+                Text {
+                    id: cellShown
+                    objectName: "cellShown"
+                    anchors.fill: parent
+                    leftPadding: 4
+                    rightPadding: 4
+                    visible: !cellEdit.activeFocus
+                    // A line break before an exponent, if one is needed.
+                    text: cellEdit.text.replace("e", "\u200be")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    color: colorTextBox
+                    font: cellEdit.font
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                 }
             }
         }

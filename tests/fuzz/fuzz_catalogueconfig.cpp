@@ -4,6 +4,7 @@
 // register row and every setting that comes through inside its range.
 #include "catalogue.h"
 #include "configfile.h"
+#include "registerformat.h"
 #include "settingrules.h"
 
 #include <QJsonArray>
@@ -59,6 +60,9 @@ void configuration(const QByteArray &text)
         case SettingRules::IpAddress: // the controller checks address and port
         case SettingRules::TcpPort:
             check(accepted.userType() == QMetaType::QString);
+            break;
+        case SettingRules::DisplayFormat:
+            check(RegisterFormat::names().contains(accepted.toString()));
             break;
         case SettingRules::ScanRateBox:
         case SettingRules::MoreDevicesBox:

@@ -382,8 +382,8 @@ SceneTestCase {
         verify(!read.busy)
     }
 
-    // A number typed into a register cell reaches the model once the spin
-    // box commits it.
+    // A number typed into a register cell reaches the model once the cell
+    // is left (Return or focus elsewhere).
     function test_registerCellTypedValueReachesTheModel() {
         const window = find("modbusWD")
         const table = within("modbusWD", "registerTable")
@@ -392,24 +392,21 @@ SceneTestCase {
         within("modbusWD", "numberValues").spinBox1.value = 2
         window.show()
         tryCompare(window, "visible", true)
-        let spin = null
+        let edit = null
         tryVerify(() => {
             const cells = table.contentItem.children
             for (let i = 0; i < cells.length; ++i) {
-                const candidate = sceneSupport.find(cells[i], "cellSpin")
-                if (candidate && candidate.visible && cells[i].enabled)
-                    spin = candidate
+                const candidate = sceneSupport.find(cells[i], "cellEdit")
+                if (candidate && candidate.enabled && cells[i].enabled && cells[i].gridRow === 2)
+                    edit = candidate
             }
-            return spin !== null
-        }, 5000, "a register cell with a spin box")
-        spin.commitPause = 20
-        spin.textUpdate = "1234"
-        tryCompare(spin, "value", 1234)
+            return edit !== null
+        }, 5000, "a register cell with a text field")
+        edit.text = "1234"
+        edit.editingFinished()
         const valueSpinRole = 264
-        let found = false
-        for (let row = 1; row <= 2; ++row)
-            found = found || model.data(model.index(row, 1), valueSpinRole) === 1234
-        verify(found)
+        compare(model.data(model.index(2, 1), valueSpinRole), 1234)
+        compare(edit.text, "1234")
         within("modbusWD", "funcCode").combobox1.currentIndex = 0
         within("modbusWD", "numberValues").spinBox1.value = 1
         window.hide()

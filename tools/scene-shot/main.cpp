@@ -4,12 +4,17 @@
 // <dir>/main-window-dark.png, -light.png and -search.png; then, connected to
 // the demo bus, with its readings as a table (-demo-table.png) and as a chart
 // (-demo-chart.png).
+// With "modbus" after the folder it saves the Modbus window instead, after a
+// write of floats and a read of them from the demo bus, and the raw table the
+// read fills in the main window: modbus-window-dark.png, -light.png and
+// main-window-modbus-read.png.
 // The light theme is reached as a loaded configuration reaches it: through
 // the controller's interface update. Used by tools/make_screenshots.sh.
 #include "appenum.h"
 #include "mainwindow.h"
 #include "startup.h"
 #include "tabledata.h"
+#include "tablemodbus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,12 +48,55 @@ void grabNextFrame(QQuickWindow *window, const QString &path, const std::functio
     window->update();
 }
 
+QObject *child(QObject *root, const char *name)
+{
+    return root->findChild<QObject *>(QString::fromLatin1(name));
+}
+
+// Holding registers 100..105 of the demo bus's first sensor as three Float32
+// CD AB values with references: two typed and written, then read back.
+void modbusShots(QObject *root, QQuickWindow *window, MainWindow *controller, const QString &dir)
+{
+    auto *modbus = root->findChild<QQuickWindow *>(QStringLiteral("modbusWD"));
+    controller->startDemoBus(false);
+    QTimer::singleShot(3000, window, [=] {
+        QMetaObject::invokeMethod(child(root, "serialSettingWD"), "setScanRate", Q_ARG(QVariant, 60000));
+        QMetaObject::invokeMethod(child(root, "buttonConnect"), "clicked");
+        QTimer::singleShot(4000, window, [=] {
+            modbus->show();
+            QTimer::singleShot(1000, window, [=] {
+                child(child(modbus, "funcCode"), "combobox1")->setProperty("currentIndex", 3);
+                child(child(modbus, "startAddress"), "textInput1")->setProperty("text", QStringLiteral("100"));
+                child(child(modbus, "numberValues"), "spinBox1")->setProperty("value", 6);
+                controller->setDisplayFormat(QStringLiteral("Float32 CD AB"));
+                modbus->setProperty("referenceAddresses", true);
+                auto *grid = modbus->findChild<TableModbus *>(QStringLiteral("tableModbus"));
+                grid->setData(grid->index(1, 1), QStringLiteral("23.5"), TableModbus::ValueTextRole);
+                grid->setData(grid->index(3, 1), QStringLiteral("-40.125"), TableModbus::ValueTextRole);
+                grid->setData(grid->index(5, 1), QStringLiteral("NaN"), TableModbus::ValueTextRole);
+                QMetaObject::invokeMethod(child(modbus, "buttonWriteModbus"), "clicked");
+                QTimer::singleShot(5000, window, [=] {
+                    grabNextFrame(modbus, dir + QStringLiteral("/modbus-window-dark.png"), [=] {
+                        grabNextFrame(window, dir + QStringLiteral("/main-window-modbus-read.png"), [=] {
+                            emit controller->updateInterfaceMainApp(AppEnum::MAIN_APP_THEME,
+                                                                    int(TableData::THEME_LIGHT));
+                            grabNextFrame(modbus, dir + QStringLiteral("/modbus-window-light.png"),
+                                          [] { QCoreApplication::exit(0); });
+                        });
+                    });
+                });
+            });
+        });
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    return runApplication(argc, argv, QUrl(QStringLiteral("qrc:/main.qml")), [dir](QQmlApplicationEngine &engine) {
+    const bool modbus = argc > 2 && QByteArray(argv[2]) == "modbus";
+    return runApplication(argc, argv, QUrl(QStringLiteral("qrc:/main.qml")), [dir, modbus](QQmlApplicationEngine &engine) {
         QObject *root = engine.rootObjects().value(0);
         auto *window = root ? root->findChild<QQuickWindow *>(QStringLiteral("mainAppWD")) : nullptr;
         auto *controller = root ? root->findChild<MainWindow *>(QStringLiteral("mainWD")) : nullptr;
@@ -58,6 +106,10 @@ int main(int argc, char *argv[])
             return;
         }
         QDir().mkpath(dir);
+        if (modbus) {
+            modbusShots(root, window, controller, dir);
+            return;
+        }
         grabNextFrame(window, dir + QStringLiteral("/main-window-dark.png"), [=] {
             emit controller->updateInterfaceMainApp(AppEnum::MAIN_APP_THEME, int(TableData::THEME_LIGHT));
             grabNextFrame(window, dir + QStringLiteral("/main-window-light.png"), [=] {
