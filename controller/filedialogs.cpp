@@ -55,6 +55,10 @@ void FileDialogs::rememberDirectoryOf(const QString &chosenPath)
 
 QString FileDialogs::proposal(const QString &name)
 {
-    return rememberedDirectory() + QLatin1Char('/') + name
-           + QDateTime::currentDateTime().toString(QStringLiteral("hhmmss ddMMyyyy"));
+    return rememberedDirectory() + QLatin1Char('/') + name + timeStamp();
+}
+
+QString FileDialogs::timeStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("hhmmss ddMMyyyy"));
 }

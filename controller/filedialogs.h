@@ -26,4 +26,6 @@ public:
     // The remembered directory, "/", the name and the moment of the proposal
     // ("hhmmss ddMMyyyy"): the path a save dialog proposes.
     static QString proposal(const QString &name);
+    // The moment of a proposal as proposed file names carry it.
+    static QString timeStamp();
 };

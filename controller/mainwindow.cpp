@@ -1,15 +1,24 @@
 #include "mainwindow.h"
 
+#include "appenum.h"
 #include "consoletext.h"
 #include "factorypassword.h"
 #include "filedialogs.h"
 #include "registerformat.h"
 #include "settingrules.h"
 
+#include <QFileInfo>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTimer>
+
+#include <algorithm>
+
 namespace {
 
 const QString kXlsxFilter = QStringLiteral("xlsx files (*.xlsx)");
 constexpr int kLinkDownBoundMs = 1000;
+const QString kPngFilter = QStringLiteral("PNG images (*.png)");
 
 // A device screen proposes its title as the export file name. ":" and path
 // separators become blanks, so the proposal stays a plain file name inside the
@@ -252,6 +261,46 @@ int MainWindow::buttonExportExcel(QString nameSave, int idScreen)
     if (stopKeepingPending(QStringLiteral("An error occurred while exporting excell"), idScreen) != 0)
         return -1;
     sensor_->exportExcel(record(), path, idScreen);
+    return 0;
+}
+
+int MainWindow::buttonSaveChartImageClick(QObject *chart, int idScreen, int idDevice)
+{
+    QPointer<QQuickItem> item = qobject_cast<QQuickItem *>(chart);
+    if (!item || !item->isVisible() || item->width() < 1 || item->height() < 1) {
+        consoleWarn(QStringLiteral("No chart to save"), idScreen);
+        return -1;
+    }
+    const QString model = d_.nameSensor.section(QStringLiteral(" - "), 0, 0).trimmed();
+    const int slave = idScreen == AppEnum::SCREEN_MAIN ? int(d_.deviceAdd) : idDevice;
+    const QString name = QStringLiteral("chart_%1_ID%2_%3.png").arg(model).arg(slave).arg(FileDialogs::timeStamp());
+    const QString proposed = FileDialogs::rememberedDirectory() + QLatin1Char('/') + plainFileName(name);
+    QString path = FileDialogs::current().saveFileName(QStringLiteral("Save Chart Image"), proposed, kPngFilter);
+    if (path.isEmpty())
+        return 0;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".png");
+    FileDialogs::rememberDirectoryOf(path);
+    // The dialog runs its own event loop: the chart may be gone now.
+    const QSharedPointer<QQuickItemGrabResult> grab = item ? item->grabToImage() : nullptr;
+    if (!grab) {
+        consoleWarn(QStringLiteral("Save chart image failed: ") + path, idScreen);
+        return -1;
+    }
+    chartGrabs_.append(grab);
+    QQuickItemGrabResult *result = grab.data();
+    connect(result, &QQuickItemGrabResult::ready, this, [this, result, path, idScreen] {
+        if (result->image().save(path, "PNG"))
+            consoleInfo(QStringLiteral("Chart image saved: ") + path, idScreen);
+        else
+            consoleWarn(QStringLiteral("Save chart image failed: ") + path, idScreen);
+        // Released once its signal has returned.
+        QTimer::singleShot(0, this, [this, result] {
+            chartGrabs_.erase(std::remove_if(chartGrabs_.begin(), chartGrabs_.end(),
+                                             [result](const auto &held) { return held.data() == result; }),
+                              chartGrabs_.end());
+        });
+    });
     return 0;
 }
 

@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QQuickItemGrabResult>
+#include <QSharedPointer>
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
@@ -155,6 +157,11 @@ public:
     Q_INVOKABLE int buttonAddDeviceModbusClick(int idChoose, QString screenName);
     Q_INVOKABLE int buttonRemoveDeviceModbusClick(int idScreen);
     Q_INVOKABLE int buttonExportExcel(QString nameSave = QString(), int idScreen = 0);
+    // Saves the chart item as a PNG picture of its current size at a path
+    // chosen in the save dialog, which proposes the model, the slave ID
+    // (idDevice on a device screen) and the time. The file is written once
+    // the item has been drawn; the console says where, or that it failed.
+    Q_INVOKABLE int buttonSaveChartImageClick(QObject *chart, int idScreen = 0, int idDevice = 0);
     Q_INVOKABLE int doneWorks();
 
     // Sensor selection and catalogue queries.
@@ -279,4 +286,7 @@ private:
     // Waiting for the link to go down (whenLinkDown).
     QTimer linkDownTimer_;
     QVector<std::function<void(bool)>> linkDownWaiters_;
+
+    // Chart pictures being drawn for saving.
+    QVector<QSharedPointer<QQuickItemGrabResult>> chartGrabs_;
 };

@@ -104,19 +104,6 @@ inline QVariant call(QObject *object, const char *function, const QVariant &argu
     return result;
 }
 
-// Ends a test on a scene connected through its settings frame: a device
-// still connected is disconnected with its button, then any QML warning
-// printed fails the test.
-inline void disconnectAndCheckWarnings(Scene &scene)
-{
-    QObject *connect = scene.find(QStringLiteral("buttonConnect"));
-    if (connect && connect->property("text").toString() == QStringLiteral("Disconnect")) {
-        click(connect);
-        QTRY_COMPARE_WITH_TIMEOUT(connect->property("text").toString(), QStringLiteral("Connect"), 10000);
-    }
-    QVERIFY2(scene.warnings.isEmpty(), qPrintable(scene.warnings.join(QLatin1Char('\n'))));
-}
-
 // How many finishWork (work, error) a spy holds.
 inline int countWork(const QSignalSpy &spy, int work, int error = 0)
 {

@@ -168,6 +168,11 @@ if(TARGET tst_scenereadings)
   set_tests_properties(tst_scenereadings PROPERTIES LABELS "scene")
 endif()
 
+# tst_scenechart: the scene's chart with the mouse, and against brixel-sim.
+if(TARGET tst_scenechart)
+  set_tests_properties(tst_scenechart PROPERTIES LABELS "scene")
+endif()
+
 # tst_scenemodbuswindow: the Modbus window's register tool against brixel-sim.
 if(TARGET tst_scenemodbuswindow)
   set_tests_properties(tst_scenemodbuswindow PROPERTIES LABELS "scene")

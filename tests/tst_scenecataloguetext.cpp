@@ -7,11 +7,8 @@
 // costs no more memory per reading than any other. Any QML warning fails the
 // test.
 
-#include "controllersupport.h"
-#include "scenefixture.h"
-#include "simulatorfixture.h"
+#include "simulatedscene.h"
 #include "tabledata.h"
-#include "testsupport.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -20,7 +17,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtCharts/QAbstractSeries>
 #include <QtTest>
 
@@ -106,14 +102,6 @@ bool framesDrawn(QQuickWindow *window, int n = 3)
     return true;
 }
 
-QtCharts::QAbstractSeries *series(QObject *chart, int index)
-{
-    QtCharts::QAbstractSeries *result = nullptr;
-    QMetaObject::invokeMethod(chart, "series", QReturnArgument<QtCharts::QAbstractSeries *>("QAbstractSeries*", result),
-                              Q_ARG(int, index));
-    return result;
-}
-
 } // namespace
 
 class TestSceneCatalogueText : public QObject
@@ -136,19 +124,15 @@ private:
     }
     QString picture(const QString &file) const { return QStringLiteral("<img src=\"%1\">").arg(address(file)); }
 
-    QTemporaryDir dir_;
-    QString link_;
+    SimulatedLine line_;
+    QScopedPointer<Scene> &scene_ = line_.scene;
     QTcpServer server_;
     int fetches_ = 0;
     QString markupName_;
     QString hugeName_;
-    SimulatorProcess sim_;
-    ControllerSupport::PortList ports_;
-    QScopedPointer<Scene> scene_;
     QObject *mainWD_ = nullptr;
     QObject *frame_ = nullptr;
     QQuickWindow *window_ = nullptr;
-    QObject *chart_ = nullptr;
     TableData *analysis_ = nullptr;
 };
 
@@ -173,20 +157,14 @@ void TestSceneCatalogueText::initTestCase()
         model(hugeName_, {row(huge + "T", 0, kLineTemp, huge + "C", huge + "R"),
                           row(huge + "H", 1, kLineHumi, huge + "%", huge + "R"),
                           row(huge + "C", 2, kLineCo2, huge + "ppm", huge + "R")})};
+    line_.prepare();
+    // In place of the shipped catalogue the rig laid down.
     QVERIFY(TestSupport::writeCatalogue(QJsonDocument(catalogue).toJson()));
-
-    prepareProgramScene();
-    QVERIFY(dir_.isValid());
-    link_ = dir_.filePath(QStringLiteral("ttyBRIXEL"));
-    ports_.set({link_});
 }
 
 void TestSceneCatalogueText::cleanup()
 {
-    if (scene_)
-        disconnectAndCheckWarnings(*scene_);
-    scene_.reset();
-    sim_.stop();
+    line_.finish();
 }
 
 // Serves the model on the simulator, loads the scene, picks the model in the
@@ -194,9 +172,9 @@ void TestSceneCatalogueText::cleanup()
 // the chart.
 void TestSceneCatalogueText::connectThroughScene(const QString &modelName)
 {
-    QVERIFY2(sim_.start({"--catalogue", TestSupport::catalogueBesideProgram(), "--device", modelName + "@1", "--link",
-                         link_, "--no-wire-delay"}),
-             qPrintable(sim_.errorString()));
+    QVERIFY2(line_.sim.start({"--catalogue", TestSupport::catalogueBesideProgram(), "--device", modelName + "@1",
+                              "--link", line_.link, "--no-wire-delay"}),
+             qPrintable(line_.sim.errorString()));
     scene_.reset(new Scene);
     QVERIFY(scene_->root());
     mainWD_ = scene_->find(QStringLiteral("mainWD"));
@@ -205,8 +183,7 @@ void TestSceneCatalogueText::connectThroughScene(const QString &modelName)
     analysis_ = frame_->findChild<TableData *>(QStringLiteral("modelAnalsys"));
     QVERIFY(analysis_);
     window_ = qobject_cast<QQuickWindow *>(scene_->find(QStringLiteral("mainAppWD")));
-    chart_ = frame_->findChild<QObject *>(QStringLiteral("chartAnalsys"));
-    QVERIFY(window_ && chart_);
+    QVERIFY(window_);
     QVERIFY(QTest::qWaitForWindowExposed(window_));
 
     // The search finds the model; its row is clicked.
@@ -225,11 +202,7 @@ void TestSceneCatalogueText::connectThroughScene(const QString &modelName)
     QCOMPARE(search->property("placeholderText").toString(), modelName);
     QVERIFY(framesDrawn(window_));
 
-    QTRY_COMPARE_WITH_TIMEOUT(mainWD_->property("portname").toString(), link_, 10000);
-    QObject *settings = scene_->settings();
-    call(settings, "setScanRate", 500);
-    call(settings, "setScanRateChecked", true);
-    click(scene_->find(QStringLiteral("buttonConnect"), settings));
+    line_.connectCyclic(500);
     QTRY_VERIFY_WITH_TIMEOUT(analysis_->rowCount() == 4, 15000);
     QVERIFY(framesDrawn(window_));
     QObject *toggle = scene_->find(QStringLiteral("buttonChooseView"));
@@ -245,7 +218,7 @@ void TestSceneCatalogueText::markupIsShownAsTextAndNothingIsFetched()
         return;
 
     // A few passes drawn in the chart: the legend carries the unit as text.
-    QtCharts::QAbstractSeries *temperature = series(chart_, 0);
+    QtCharts::QAbstractSeries *temperature = chartSeries(frame_, 0);
     QVERIFY(temperature);
     QTRY_VERIFY_WITH_TIMEOUT(temperature->name().endsWith(QString::fromUtf8(" &lt;b&gt;°C&lt;/b&gt;</span>")), 15000);
     QSignalSpy tables(mainWD_, SIGNAL(dataAnalysConsole(QVector<QVariantList>, int)));
@@ -334,7 +307,7 @@ void TestSceneCatalogueText::hugeTextsKeepMemoryFlat()
     QVERIFY2(growth < 16 * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 KB").arg(growth / 1024)));
 
     // A reading's texts are cut: the legend and the table hold bounded text.
-    QtCharts::QAbstractSeries *temperature = series(chart_, 0);
+    QtCharts::QAbstractSeries *temperature = chartSeries(frame_, 0);
     QVERIFY(temperature && temperature->name().size() < 200);
     toggleView();
     QTRY_COMPARE(frame_->property("hideView").toInt(), 1);
