@@ -33,8 +33,9 @@ void ConfigActions::save()
     if (path.isEmpty())
         return;
     FileDialogs::rememberDirectoryOf(path);
-    if (!ConfigFile::save(path, ConfigStore::instance().snapshot())) {
-        warn(QStringLiteral("File save failed"));
+    QString reason;
+    if (!ConfigFile::save(path, ConfigStore::instance().snapshot(), &reason)) {
+        warn(QStringLiteral("File save failed: %1: %2").arg(path, reason));
         return;
     }
     Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Config file is saved at: ") + path), 0);
@@ -50,8 +51,9 @@ void ConfigActions::open()
         return;
     FileDialogs::rememberDirectoryOf(path);
     QJsonObject config;
-    if (!ConfigFile::load(path, &config)) {
-        warn(QStringLiteral("File open failed"));
+    QString reason;
+    if (!ConfigFile::load(path, &config, &reason)) {
+        warn(QStringLiteral("File open failed: %1: %2").arg(path, reason));
         return;
     }
     if (!window_.linkUp()) {

@@ -167,7 +167,7 @@ void ModbusObj::connectSensor(MainWD_t md)
 {
     forgetDevice();
     tcpPeer_.clear();
-    tcpWasUp_ = false;
+    linkWasUp_ = false;
     if (md.connectType == SensorU::SERIAL) {
         device_ = new QModbusRtuSerialMaster(this);
         device_->setConnectionParameter(QModbusDevice::SerialPortNameParameter, md.portname);
@@ -218,7 +218,7 @@ void ModbusObj::handleStateChanged(QModbusDevice::State state)
         log_.close();
         Q_EMIT checkConnect(false);
     } else if (state == QModbusDevice::ConnectedState) {
-        tcpWasUp_ = true;
+        linkWasUp_ = true;
         openLog();
         Q_EMIT checkConnect(true);
     }
@@ -265,8 +265,7 @@ void ModbusObj::onDeviceError(QModbusDevice::Error error)
         return;
     }
     disconnect(device_, &QModbusDevice::errorOccurred, this, &ModbusObj::onDeviceError);
-    if (!tcpPeer_.isEmpty())
-        reportTcpError();
+    reportLinkError();
     Q_EMIT errorOccurred(QModbusDevice::ConnectionError);
     if (workOpen_ || !isIdle()) { // a work runs, or a cyclic read waits for its next pass
         closeWhenWorkEnds_ = true;
@@ -277,18 +276,27 @@ void ModbusObj::onDeviceError(QModbusDevice::Error error)
     }
 }
 
-// One line with the peer and the system's reason ("Connection refused",
-// "The remote host closed the connection", ...). The controller accepts only
-// plain host names, addresses and port numbers, so the peer carries no markup.
-void ModbusObj::reportTcpError()
+// One line for a failed link. TCP: the peer and the system's reason
+// ("Connection refused", "The remote host closed the connection", ...). A
+// serial line that was up and vanished is "USB unplugin"; one that never
+// opened is named with the system's reason ("Permission denied", ...).
+void ModbusObj::reportLinkError()
 {
     QString reason = device_->errorString();
+    if (tcpPeer_.isEmpty()) {
+        const QString port = device_->connectionParameter(QModbusDevice::SerialPortNameParameter).toString();
+        Q_EMIT debugConsole(ConsoleText::errorForm(
+                                linkWasUp_ ? QStringLiteral("USB unplugin")
+                                           : QStringLiteral("Serial port %1 could not be opened: %2").arg(port, reason)),
+                            0);
+        return;
+    }
     const int open = reason.indexOf(QLatin1Char('('));
     const int close = reason.lastIndexOf(QLatin1Char(')'));
     if (open >= 0 && close > open) // Qt wraps it: "TCP socket error (reason)."
         reason = reason.mid(open + 1, close - open - 1);
-    const QString what = tcpWasUp_ ? QStringLiteral("TCP connection to %1 lost: %2")
-                                   : QStringLiteral("TCP connection to %1 failed: %2");
+    const QString what = linkWasUp_ ? QStringLiteral("TCP connection to %1 lost: %2")
+                                    : QStringLiteral("TCP connection to %1 failed: %2");
     Q_EMIT debugConsole(ConsoleText::errorForm(what.arg(tcpPeer_, reason)), 0);
 }
 
@@ -934,12 +942,14 @@ int ModbusObj::exportExcell(QString path, int idSceen)
     }
     resumeScreenId_ = currentScreenId_;
 
-    switch (ExcelExport::write(path, *history, [this] { return stopRequested(); })) {
+    QString reason;
+    switch (ExcelExport::write(path, *history, [this] { return stopRequested(); }, &reason)) {
     case ExcelExport::Saved:
         Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Path save excell: ") + path), 0);
         break;
     case ExcelExport::SaveFailed:
-        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Save file excell failed")), idSceen);
+        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Save file excell failed: %1: %2").arg(path, reason)),
+                            idSceen);
         workError_ = -1;
         break;
     case ExcelExport::Stopped:

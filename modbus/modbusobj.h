@@ -140,7 +140,7 @@ private:
     void setIdle(bool idle);
 
     void onDeviceError(QModbusDevice::Error error);
-    void reportTcpError();
+    void reportLinkError();
     void closeLostDevice();
     void forgetDevice();
 
@@ -148,7 +148,7 @@ private:
     QList<registerRow_t> rows_;
     QModbusClient *device_ = nullptr;
     QString tcpPeer_;          // "host:port" of a TCP device, empty for a serial one
-    bool tcpWasUp_ = false;    // the TCP device had connected
+    bool linkWasUp_ = false;   // the device had connected
     QTimer cycleTimer_;
     bool stop_ = false;
     MainWD_t params_;
