@@ -10,7 +10,10 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -21,17 +24,69 @@
 
 namespace Platform {
 
-bool replaceFile(const QString &from, const QString &target)
+bool replaceFile(const QString &from, const QString &target, QString *reason)
 {
 #ifdef Q_OS_WIN
     // Unlike rename() on Windows, this replaces an existing target; write-through
     // makes the move itself reach the disk before it reports success.
-    return MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(target).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const bool moved = MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
+                                   reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(target).utf16()),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 #else
     // POSIX rename() replaces the target atomically.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) == 0;
+    const bool moved = std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) == 0;
+#endif
+    if (!moved && reason)
+        *reason = qt_error_string();
+    return moved;
+}
+
+bool makePrivateFolder(const QString &path, QString *reason)
+{
+#ifdef Q_OS_WIN
+    // A user's application data folder is the user's alone already.
+    if (QDir().mkpath(path))
+        return true;
+    *reason = qt_error_string();
+    return false;
+#else
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    QString folder;
+    for (const QString &part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder += QLatin1Char('/') + part;
+        const QByteArray name = QFile::encodeName(folder);
+        struct stat status {};
+        if (::stat(name.constData(), &status) == 0) {
+            if (S_ISDIR(status.st_mode))
+                continue;
+            *reason = qt_error_string(ENOTDIR); // a file stands where a folder should be
+            return false;
+        }
+        if (::mkdir(name.constData(), 0700) != 0) {
+            *reason = qt_error_string(errno);
+            return false;
+        }
+    }
+    return true;
+#endif
+}
+
+bool createPrivateFile(const QString &path, QString *reason)
+{
+#ifdef Q_OS_WIN
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return true;
+    *reason = file.errorString();
+    return false;
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *reason = qt_error_string(errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
 #endif
 }
 

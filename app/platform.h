@@ -7,8 +7,18 @@
 namespace Platform {
 
 // Puts the file at from in place of whatever is at target in one step: a
-// reader sees the old file or the new one, never a part of either.
-bool replaceFile(const QString &from, const QString &target);
+// reader sees the old file or the new one, never a part of either. False
+// with *reason, the system's, when it cannot.
+bool replaceFile(const QString &from, const QString &target, QString *reason = nullptr);
+
+// Creates the folder at path and each missing folder above it, open to their
+// owner only (0700 where the system has such rights); folders that exist are
+// left as they are. False with *reason, the system's, when it cannot.
+bool makePrivateFolder(const QString &path, QString *reason);
+
+// Creates an empty file at path that only its owner may read and write
+// (0600); false with *reason when it cannot, also when something is there.
+bool createPrivateFile(const QString &path, QString *reason);
 
 // Asks the system to put the data written to an open file (a C file handle,
 // as QFile::handle() gives) on the disk.

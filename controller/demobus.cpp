@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -81,6 +83,7 @@ bool DemoBus::start(Mode mode, QString *why)
     for (int i = 0; i < names.size(); ++i)
         arguments << QStringLiteral("--device") << names.at(i) + QLatin1Char('@') + QString::number(i + 1);
     linkPath_.clear();
+    ptyPath_.clear();
     tcpPort_ = 0;
     if (mode == Tcp) {
         arguments << QStringLiteral("--tcp");
@@ -115,6 +118,8 @@ void DemoBus::readOutput()
         const QString line = QString::fromUtf8(process_->readLine()).trimmed();
         if (line.startsWith(QLatin1String("TCP "))) {
             tcpPort_ = line.section(QLatin1Char(':'), -1).toInt();
+        } else if (line.startsWith(QLatin1String("PTY "))) {
+            ptyPath_ = line.mid(4);
         } else if (line == QLatin1String("READY") && !serving_) {
             serving_ = true;
             Q_EMIT started();
@@ -123,6 +128,15 @@ void DemoBus::readOutput()
         }
         // Every request frame is echoed as "RX ..."; reading it keeps the pipe flowing.
     }
+}
+
+bool DemoBus::servesLine(const QString &path) const
+{
+    if (mode_ != Serial || !serving_ || path != linkPath_ || ptyPath_.isEmpty() || !process_
+        || process_->state() != QProcess::Running)
+        return false;
+    const QFileInfo link(linkPath_);
+    return link.isSymLink() && link.symLinkTarget() == ptyPath_ && QFileInfo::exists(ptyPath_);
 }
 
 void DemoBus::onFinished(int exitCode)
@@ -157,8 +171,13 @@ void DemoBus::stop()
         }
     }
     process->deleteLater();
+    // A simulator that was killed could not remove its link: left behind, it
+    // would lead to whatever pseudo-terminal takes the same number next.
+    if (!linkPath_.isEmpty() && QFileInfo(linkPath_).isSymLink())
+        QFile::remove(linkPath_);
     mode_ = Off;
     serving_ = false;
     linkPath_.clear();
+    ptyPath_.clear();
     tcpPort_ = 0;
 }

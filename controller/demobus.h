@@ -35,6 +35,9 @@ public:
     bool isServing() const { return serving_; }
     // Serial mode: the line's fixed path (a link to the pseudo-terminal, absent while unplugged).
     QString linkPath() const { return linkPath_; }
+    // The simulator serves path as its line: the link is its own and leads
+    // to the pseudo-terminal it opened.
+    bool servesLine(const QString &path) const;
     // TCP mode: the server's port on 127.0.0.1.
     int tcpPort() const { return tcpPort_; }
 
@@ -45,7 +48,7 @@ public:
 
 Q_SIGNALS:
     void started();
-    // The simulator could not start or ended on its own.
+    // The simulator could not start or ended on its own; its link is gone.
     void failed(QString reason);
 
 private:
@@ -58,5 +61,6 @@ private:
     bool serving_ = false;
     bool stopping_ = false;
     QString linkPath_;
+    QString ptyPath_; // the pseudo-terminal the simulator reported
     int tcpPort_ = 0;
 };

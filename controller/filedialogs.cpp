@@ -1,5 +1,6 @@
 #include "controller/filedialogs.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -50,4 +51,14 @@ QString FileDialogs::rememberedDirectory()
 void FileDialogs::rememberDirectoryOf(const QString &chosenPath)
 {
     rememberedDir() = QFileInfo(chosenPath).absoluteDir().absolutePath();
+}
+
+QString FileDialogs::proposal(const QString &name)
+{
+    return rememberedDirectory() + QLatin1Char('/') + name + timeStamp();
+}
+
+QString FileDialogs::timeStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("hhmmss ddMMyyyy"));
 }

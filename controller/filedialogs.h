@@ -23,4 +23,9 @@ public:
     // user picks a file, then that file's directory.
     static QString rememberedDirectory();
     static void rememberDirectoryOf(const QString &chosenPath);
+    // The remembered directory, "/", the name and the moment of the proposal
+    // ("hhmmss ddMMyyyy"): the path a save dialog proposes.
+    static QString proposal(const QString &name);
+    // The moment of a proposal as proposed file names carry it.
+    static QString timeStamp();
 };

@@ -1,26 +1,35 @@
 #pragma once
 
 #include "app/records.h"
+#include "controller/configactions.h"
 #include "controller/demobus.h"
+#include "controller/demobuscontrol.h"
+#include "controller/reconnectwatch.h"
 #include "controller/scanport.h"
 #include "devices/sensoru.h"
 #include "modbus/modbusu.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QQuickItemGrabResult>
+#include <QSharedPointer>
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
+#include <functional>
+#include <type_traits>
 
 // The one object the scene talks to: it holds the connection settings, owns
 // the sensor object of the chosen model and the serial port watcher, and turns
-// the scene's button presses into work for the sensor object.
+// the scene's button presses into work for the sensor object. Its side jobs
+// have rooms of their own: the reconnect watch, the demo bus and the
+// configuration files. Every setting is a row of settings/settingtable.h.
 class MainWindow : public QObject
 {
     Q_OBJECT
@@ -80,9 +89,9 @@ public:
     bool loginFactory() const { return d_.loginFactory; }
     bool checkBoxMoreDevice() const { return d_.checkBoxMoreDevice; }
     bool sessionLog() const { return d_.sessionLog; }
-    bool autoReconnect() const { return autoReconnect_; }
+    bool autoReconnect() const { return watch_.enabled(); }
     QString displayFormat() const { return displayFormat_; }
-    bool demoBusRunning() const { return demoBusShown_; }
+    bool demoBusRunning() const { return demo_.running(); }
     static QString demoBusPortName() { return DemoBus::portName(); }
 
     void setNameSensor(const QString &name);
@@ -118,6 +127,20 @@ public:
     // For tests: how long a vanished port is waited for (10 minutes).
     static void setReconnectWindowForTests(int ms);
 
+    // For the controller's side jobs, by setting id (settings/settingtable.h).
+    // The setting has this value now.
+    bool settingIs(int id, const QVariant &value) const;
+    // Sets it through its property, as the scene would.
+    void setSetting(int id, const QVariant &value);
+    // A sensor object exists and its link is not down.
+    bool linkUp() const;
+    // Asks for the disconnection as the scene's button does; then(true) once
+    // the link is down, then(false) when it is still up after 1000 ms; at
+    // once without a link.
+    void whenLinkDown(const std::function<void(bool down)> &then);
+    // Closes the device screens and deletes the sensor object, if any.
+    void removeSensorObject();
+
     // Accessors.
     Q_INVOKABLE void getDataTableModbusChange(int index, QVariant value);
     Q_INVOKABLE void setThemeLog(int theme);
@@ -134,6 +157,11 @@ public:
     Q_INVOKABLE int buttonAddDeviceModbusClick(int idChoose, QString screenName);
     Q_INVOKABLE int buttonRemoveDeviceModbusClick(int idScreen);
     Q_INVOKABLE int buttonExportExcel(QString nameSave = QString(), int idScreen = 0);
+    // Saves the chart item as a PNG picture of its current size at a path
+    // chosen in the save dialog, which proposes the model, the slave ID
+    // (idDevice on a device screen) and the time. The file is written once
+    // the item has been drawn; the console says where, or that it failed.
+    Q_INVOKABLE int buttonSaveChartImageClick(QObject *chart, int idScreen = 0, int idDevice = 0);
     Q_INVOKABLE int doneWorks();
 
     // Sensor selection and catalogue queries.
@@ -205,33 +233,42 @@ Q_SIGNALS:
     void displayFormatChanged(const QString &displayFormat);
 
 private:
-    bool acceptSetting(int setting, qint64 value);
+    // Takes value for the setting whose field is field when it differs and
+    // its rule allows it; records it when the setting has a key. True when
+    // the field changed.
+    template <typename Field, typename Value>
+    bool take(int id, Field &field, const Value &value)
+    {
+        if (value == field || !admits(id, plain(value)))
+            return false;
+        field = Field(value);
+        recordSetting(id, plain(field));
+        return true;
+    }
+    template <typename Value>
+    static QVariant plain(const Value &value)
+    {
+        constexpr bool number = std::is_integral<Value>::value && !std::is_same<Value, bool>::value;
+        if constexpr (std::is_enum<Value>::value || number)
+            return int(value);
+        else
+            return QVariant::fromValue(value);
+    }
+    bool admits(int id, const QVariant &value);
+    void recordSetting(int id, const QVariant &value);
     bool requestFitsTable();
     void reportCatalogueProblems(const QStringList &problems);
     MainWD_t record() const;
-    void onSensorConnect(bool up);
-    void onLinkLost();
-    void onPortList(QVariant listCom, int error);
-    void onPortsPolled(const QStringList &names);
-    void stopWatching();
-    void onDemoStarted();
-    void onDemoFailed(const QString &reason);
-    void applyForDemo(int id, const QVariant &value);
-    void setDemoBusShown(bool running);
+    void finishLinkDownWait();
     int createSensorObject();
     static QJsonObject findSensorEntry(const QJsonArray &catalogue, const QString &name);
     int relaySensorSignals();
-    void dismantleSensorObject();
     int gateWork(bool tableRequest = false);
     int stopKeepingPending(const QString &failure, int idScreen = 0);
-    bool linkUp() const;
-    bool disconnectForLoading();
-    void loadConfig(const QJsonObject &config);
-    void applySetting(int id, const QJsonValue &value);
-    void recordSetting(const QString &key, int id, const QVariant &value);
     void consoleError(const QString &text, int idScreen = 0);
     void consoleInfo(const QString &text, int idScreen = 0);
     void consoleWarn(const QString &text, int idScreen = 0);
+    void consoleDisconnected();
     void warnNotSupported();
 
     MainWD_t d_;
@@ -240,19 +277,16 @@ private:
     QString catalogueFailure_;
     QStringList reportedCatalogueProblems_; // each is printed once
     SensorU *sensor_ = nullptr;
+    QString displayFormat_;
     ScanPort scanPort_;
     DemoBus demoBus_;
-    bool demoBusShown_ = false; // the last demoBusRunningChanged
-    bool preselectDemo_ = false; // choose the demo line when it first heads the list
+    ReconnectWatch watch_{scanPort_, demoBus_};
+    DemoBusControl demo_{*this, demoBus_, scanPort_, watch_};
+    ConfigActions config_{*this};
+    // Waiting for the link to go down (whenLinkDown).
+    QTimer linkDownTimer_;
+    QVector<std::function<void(bool)>> linkDownWaiters_;
 
-    QString displayFormat_;
-
-    // Automatic reconnect after a vanished serial line.
-    bool autoReconnect_ = true;
-    MainWD_t linkRecord_;      // the settings of the last connect
-    bool linkWasUp_ = false;   // that connect came up
-    bool userDisconnect_ = false;
-    bool watching_ = false;    // waiting for the port to come back
-    bool reconnecting_ = false; // a reconnect is under way
-    QElapsedTimer watchClock_;
+    // Chart pictures being drawn for saving.
+    QVector<QSharedPointer<QQuickItemGrabResult>> chartGrabs_;
 };

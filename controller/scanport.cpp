@@ -10,22 +10,18 @@ namespace {
 
 const QString kNoPort = QStringLiteral("No Port !");
 
-// Built-in UARTs (ttyS0, COM1) have no vendor identifier; USB and PCI
-// adapters do.
-ScanPort::Ports systemPorts()
+QList<PortIdentity> systemPorts()
 {
-    ScanPort::Ports ports;
+    QList<PortIdentity> ports;
     const auto infos = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : infos) {
-        ports.names.append(info.portName());
-        ports.adapter = ports.adapter || info.hasVendorIdentifier();
-    }
+    for (const QSerialPortInfo &info : infos)
+        ports.append(PortIdentity::of(info));
     return ports;
 }
 
-ScanPort::PortLister &testLister()
+ScanPort::IdentityLister &testLister()
 {
-    static ScanPort::PortLister lister;
+    static ScanPort::IdentityLister lister;
     return lister;
 }
 
@@ -34,18 +30,9 @@ ScanPort::PortLister &testLister()
 ScanPort::ScanPort()
     : thread_(new QThread)
     , timer_(new QTimer)
+    , lister_(testLister() ? testLister() : systemPorts)
 {
-    // A test's port names all count as adapters.
-    if (const PortLister test = testLister()) {
-        lister_ = [test] {
-            Ports ports;
-            ports.names = test();
-            ports.adapter = !ports.names.isEmpty();
-            return ports;
-        };
-    } else {
-        lister_ = systemPorts;
-    }
+    qRegisterMetaType<QList<PortIdentity>>();
     moveToThread(thread_);
     timer_->setInterval(1000);
     // The timer stays on the constructing thread; each tick is queued to the
@@ -81,6 +68,24 @@ void ScanPort::pausePolling()
 
 void ScanPort::setPortListerForTests(const PortLister &lister)
 {
+    if (!lister) {
+        testLister() = {};
+        return;
+    }
+    // Every name counts as an adapter, one that tells nothing but its id.
+    testLister() = [lister] {
+        QList<PortIdentity> ports;
+        for (const QString &name : lister()) {
+            PortIdentity port = PortIdentity::named(name);
+            port.hasVendorId = true;
+            ports.append(port);
+        }
+        return ports;
+    };
+}
+
+void ScanPort::setIdentityListerForTests(const IdentityLister &lister)
+{
     testLister() = lister;
 }
 
@@ -90,20 +95,44 @@ void ScanPort::setExtraPorts(const QList<QPair<QString, QString>> &ports)
     extraPorts_ = ports;
 }
 
+// Built-in UARTs (ttyS0, COM1) have no vendor identifier; USB and PCI
+// adapters do.
+QList<PortIdentity> ScanPort::listPorts() const
+{
+    QList<PortIdentity> ports = lister_();
+    bool adapter = false;
+    for (const PortIdentity &port : qAsConst(ports))
+        adapter = adapter || port.isAdapter();
+    QMutexLocker lock(&extraMutex_);
+    int at = adapter ? ports.size() : 0;
+    for (const auto &extra : extraPorts_) {
+        if (!QFileInfo::exists(extra.second))
+            continue;
+        PortIdentity port = PortIdentity::named(extra.second);
+        port.name = extra.first;
+        ports.insert(at++, port);
+    }
+    return ports;
+}
+
+PortIdentity ScanPort::identify(const QString &port) const
+{
+    const QList<PortIdentity> ports = listPorts();
+    for (const PortIdentity &listed : ports) {
+        if (listed.answersTo(port))
+            return listed;
+    }
+    return PortIdentity::named(port);
+}
+
 void ScanPort::getPorts()
 {
     qint8 error = 0;
-    const Ports system = lister_();
-    QStringList names = system.names;
-    {
-        QMutexLocker lock(&extraMutex_);
-        int at = system.adapter ? names.size() : 0;
-        for (const auto &port : qAsConst(extraPorts_)) {
-            if (QFileInfo::exists(port.second))
-                names.insert(at++, port.first);
-        }
-    }
-    Q_EMIT polled(names);
+    const QList<PortIdentity> ports = listPorts();
+    Q_EMIT polled(ports);
+    QStringList names;
+    for (const PortIdentity &port : ports)
+        names.append(port.name);
     QString text = names.join(QString());
     if (names.isEmpty()) {
         names = QStringList{kNoPort};

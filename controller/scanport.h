@@ -1,5 +1,8 @@
 #pragma once
 
+#include "controller/portidentity.h"
+
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QPair>
@@ -22,10 +25,8 @@ class ScanPort : public QObject
 public:
     // Port names in the order the system enumerates them.
     using PortLister = std::function<QStringList()>;
-    struct Ports {
-        QStringList names;
-        bool adapter = false; // one of them is an adapter, not a built-in port
-    };
+    // The same with what the system tells of each port.
+    using IdentityLister = std::function<QList<PortIdentity>()>;
 
     // Without parent: the watcher moves to its own thread, which Qt refuses
     // for an object that has a parent.
@@ -45,24 +46,34 @@ public:
     // The last poll found no serial port.
     bool noPortFound() const { return error_.load() == -1; }
 
-    // For tests: the source of port names for watchers constructed afterwards;
-    // an empty function restores the system's enumeration.
+    // What the system tells now of the port the controller names port (a
+    // name, a system location or an extra entry's path); its name alone when
+    // the system does not list it. Enumerates on the calling thread.
+    PortIdentity identify(const QString &port) const;
+
+    // For tests: the source of port names (all counted as adapters, with
+    // nothing but their names) or of identities, for watchers constructed
+    // afterwards; an empty function restores the system's enumeration.
     static void setPortListerForTests(const PortLister &lister);
+    static void setIdentityListerForTests(const IdentityLister &lister);
 
 public Q_SLOTS:
     void getPorts();
 
 Q_SIGNALS:
     void updatePortComPlugin(QVariant listCom, int error);
-    // Every poll's port names, changed or not (empty when there is none).
-    void polled(QStringList names);
+    // Every poll's ports, extra entries included, changed or not (empty when
+    // there is none).
+    void polled(QList<PortIdentity> ports);
 
 private:
+    QList<PortIdentity> listPorts() const;
+
     QThread *thread_;
     QTimer *timer_;
     QString lastText_;
     std::atomic<qint8> error_{0};
-    std::function<Ports()> lister_;
-    QMutex extraMutex_;
+    IdentityLister lister_;
+    mutable QMutex extraMutex_;
     QList<QPair<QString, QString>> extraPorts_;
 };

@@ -1,6 +1,7 @@
 #include "modbus/catalogue.h"
 
 #include "app/datapaths.h"
+#include "app/textcut.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -20,11 +21,17 @@ constexpr int kLastLineChart = 26;  // LINE_RELAY
 constexpr int kMaxBits = 2000;
 constexpr int kMaxRegisters = 125;
 constexpr int kAddressSpace = 65536;
+// Longest texts kept from the catalogue, in characters. The shipped ones are
+// far shorter; a longer text is cut, so that no entry costs more than a
+// bounded amount on every reading (tables, legend, console, session log).
+constexpr int kMaxName = 120;
+constexpr int kMaxDescription = 64;
+constexpr int kMaxUnit = 16;
+constexpr int kMaxTypeRW = 16;
 
 QString modelText(const QJsonObject &sensor)
 {
-    return kFileName + QStringLiteral(": model \"") + sensor.value(QStringLiteral("name")).toString()
-           + QStringLiteral("\"");
+    return kFileName + QStringLiteral(": model \"") + entryName(sensor) + QStringLiteral("\"");
 }
 
 // An integral JSON number within int range, or nothing.
@@ -70,6 +77,16 @@ void readString(const QJsonObject &row, const char *key, QString &field)
         field = row.value(k).toString();
 }
 
+// Cuts field to max characters; says so in *cuts when it was longer.
+void limit(QString &field, const char *key, int max, QStringList *cuts)
+{
+    if (field.size() <= max)
+        return;
+    if (cuts)
+        cuts->append(QStringLiteral("%1 of %2 characters cut to %3").arg(QLatin1String(key)).arg(field.size()).arg(max));
+    field = TextCut::cut(field, max);
+}
+
 } // namespace
 
 QString path()
@@ -105,13 +122,18 @@ QJsonArray parse(const QByteArray &text, QString *problem)
     return document.array();
 }
 
+QString entryName(const QJsonObject &entry)
+{
+    return TextCut::cut(entry.value(QStringLiteral("name")).toString(), kMaxName);
+}
+
 QJsonObject findEntry(const QJsonArray &catalogue, const QString &name, bool *found)
 {
     for (const QJsonValue &value : catalogue) {
         if (!value.isObject())
             continue;
         const QJsonObject entry = value.toObject();
-        if (entry.value(QStringLiteral("name")).toString() == name) {
+        if (entryName(entry) == name) {
             if (found)
                 *found = true;
             return entry;
@@ -149,6 +171,10 @@ QList<registerRow_t> loadRegisterRows(const QJsonObject &sensor, QStringList *pr
         readInt(element, "lineChart", row.lineChart);
         readInt(element, "editMin", row.editMin);
         readInt(element, "editMax", row.editMax);
+        QStringList cuts;
+        limit(row.description, "description", kMaxDescription, &cuts);
+        limit(row.Unit, "Unit", kMaxUnit, &cuts);
+        limit(row.TypeRW, "TypeRW", kMaxTypeRW, &cuts);
 
         const QString where = problems ? modelText(sensor) + QStringLiteral(", row %1 (\"").arg(rowNumber)
                                              + row.description + QStringLiteral("\"): ")
@@ -159,6 +185,8 @@ QList<registerRow_t> loadRegisterRows(const QJsonObject &sensor, QStringList *pr
                 problems->append(where + fault + QStringLiteral("; row skipped"));
             continue;
         }
+        if (problems && !cuts.isEmpty())
+            problems->append(where + cuts.join(QStringLiteral(", ")));
         // The carried record keeps what the file says; the row in use reads
         // a value outside the enumeration as no chart.
         registerRow_t used = row;
@@ -195,6 +223,11 @@ QString noConnectTypes(const QJsonObject &sensor)
 bool checkModel(const QJsonObject &sensor, QStringList *problems, QString *refusal)
 {
     const QString model = modelText(sensor);
+    QString name = sensor.value(QStringLiteral("name")).toString();
+    QStringList nameCut;
+    limit(name, "name", kMaxName, &nameCut);
+    for (const QString &cut : qAsConst(nameCut))
+        problems->append(model + QStringLiteral(": ") + cut);
     QString chartProblem;
     chartType(sensor, &chartProblem);
     if (!chartProblem.isEmpty())

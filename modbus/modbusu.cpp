@@ -193,12 +193,10 @@ void ModbusU::handleError(QModbusDevice::Error error)
 {
     if (error != QModbusDevice::ConnectionError)
         return;
-    // A network link's loss has been told with its host, port and reason by
-    // the worker; "USB unplugin" would mislead there. The worker has already
-    // cut its work short and closes the vanished line itself once that work
-    // has ended; waiting here for it would only hold up the window.
-    if (linkType_ != TCP) {
-        Q_EMIT debugConsole(ConsoleText::errorForm(QStringLiteral("USB unplugin")), 0);
+    // The worker has told the console what failed (a vanished serial line, a
+    // port that would not open, a network peer with its reason), has cut its
+    // work short and closes the line itself once that work has ended; waiting
+    // here for it would only hold up the window.
+    if (linkType_ != TCP)
         Q_EMIT linkLost();
-    }
 }

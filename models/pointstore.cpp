@@ -1,5 +1,6 @@
 #include "models/pointstore.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool PointStore::append(qint64 timeMs, double value)
@@ -11,6 +12,10 @@ bool PointStore::append(qint64 timeMs, double value)
     if ((size_ & (kChunk - 1)) == 0)
         chunks_.emplace_back(new Point[kChunk]);
     const qsizetype index = size_;
+    if (breakPending_) {
+        breaks_.push_back(index);
+        breakPending_ = false;
+    }
     chunks_.back()[index & (kChunk - 1)] = Point{timeMs, value};
     ++size_;
 
@@ -43,6 +48,28 @@ void PointStore::clear()
         summaries.shrink_to_fit();
     }
     size_ = 0;
+    breaks_.clear();
+    breaks_.shrink_to_fit();
+    breakPending_ = false;
+}
+
+void PointStore::breakHere()
+{
+    breakPending_ = size_ > 0;
+}
+
+bool PointStore::startsSegment(qsizetype i) const
+{
+    return std::binary_search(breaks_.cbegin(), breaks_.cend(), i);
+}
+
+// A reading with a break on each side (or a break on one side and the
+// store's end on the other).
+bool PointStore::isLone(qsizetype i) const
+{
+    const bool breakBefore = i == 0 || startsSegment(i);
+    const bool breakAfter = i + 1 == size_ || startsSegment(i + 1);
+    return breakBefore && breakAfter && size_ > 1;
 }
 
 qsizetype PointStore::lowerBound(qint64 timeMs) const
@@ -71,6 +98,18 @@ qsizetype PointStore::upperBound(qint64 timeMs) const
             hi = mid;
     }
     return lo;
+}
+
+qsizetype PointStore::nearest(qint64 timeMs) const
+{
+    if (size_ == 0)
+        return -1;
+    const qsizetype i = lowerBound(timeMs);
+    if (i == size_)
+        return size_ - 1;
+    if (i > 0 && timeMs - time(i - 1) <= time(i) - timeMs)
+        return i - 1;
+    return i;
 }
 
 void PointStore::extremes(qsizetype from, qsizetype to, qsizetype &iMin, qsizetype &iMax) const
@@ -122,7 +161,7 @@ void PointStore::emitPoint(QVector<QPointF> &out, qsizetype i) const
     out.append(QPointF(qreal(p.time), p.value));
 }
 
-QVector<QPointF> PointStore::view(qint64 fromMs, qint64 toMs, int columns) const
+QVector<QPointF> PointStore::view(qint64 fromMs, qint64 toMs, int columns, QVector<int> *segmentStarts) const
 {
     QVector<QPointF> out;
     if (size_ == 0)
@@ -140,24 +179,57 @@ QVector<QPointF> PointStore::view(qint64 fromMs, qint64 toMs, int columns) const
     if (last <= first)
         return out;
 
+    const qint64 span = qMax<qint64>(1, toMs - fromMs);
+    out.reserve(int(qMin<qsizetype>(last - first, 2 * qsizetype(columns) + 2)));
+    auto nextBreak = std::upper_bound(breaks_.cbegin(), breaks_.cend(), first);
+    qsizetype a = first;
+    while (a < last) {
+        const qsizetype b = nextBreak != breaks_.cend() && *nextBreak < last ? *nextBreak++ : last;
+        // A lone neighbour beyond the window's edge has nothing to join.
+        const bool outside = b - a == 1 && (time(a) < fromMs || time(a) > toMs);
+        if (!outside) {
+            if (segmentStarts && !out.isEmpty())
+                segmentStarts->append(out.size());
+            if (b - a == 1 && isLone(a)) {
+                // A reading between two breaks: a short dash, so it is seen.
+                const qreal column = qreal(span) / columns;
+                const Point &p = at(a);
+                out.append(QPointF(qreal(p.time) - column, p.value));
+                out.append(QPointF(qreal(p.time) + column, p.value));
+            } else {
+                decimate(out, a, b, fromMs, span, columns);
+            }
+        }
+        a = b;
+    }
+    return out;
+}
+
+// [first, last) holds no break: every point when they are few, else the
+// first, each column's extremes in time order and the last.
+void PointStore::decimate(QVector<QPointF> &out, qsizetype first, qsizetype last, qint64 fromMs, qint64 span,
+                          int columns) const
+{
     if (last - first <= 2 * qsizetype(columns) + 2) {
-        out.reserve(int(last - first));
         for (qsizetype i = first; i < last; ++i)
             emitPoint(out, i);
-        return out;
+        return;
     }
-
-    out.reserve(2 * columns + 2);
+    const auto columnEnd = [&](int c) { return fromMs + qint64(double(span) * (c + 1) / columns); };
     emitPoint(out, first);
-    const qint64 span = qMax<qint64>(1, toMs - fromMs);
     const qsizetype innerEnd = last - 1;
     qsizetype a = first + 1;
-    for (int c = 0; c < columns && a < innerEnd; ++c) {
+    // The column of the piece's first inner point: the first whose end lies
+    // after it, on the grid shared by all pieces.
+    int c = int(qBound<qint64>(0, (time(a) - fromMs) * columns / span, columns - 1));
+    while (c > 0 && columnEnd(c - 1) > time(a))
+        --c;
+    while (c + 1 < columns && columnEnd(c) <= time(a))
+        ++c;
+    for (; c < columns && a < innerEnd; ++c) {
         qsizetype b = innerEnd;
-        if (c + 1 < columns) {
-            const qint64 columnEnd = fromMs + qint64(double(span) * (c + 1) / columns);
-            b = qBound(a, lowerBound(columnEnd), innerEnd);
-        }
+        if (c + 1 < columns)
+            b = qBound(a, lowerBound(columnEnd(c)), innerEnd);
         if (b > a) {
             qsizetype iMin = 0;
             qsizetype iMax = 0;
@@ -169,7 +241,6 @@ QVector<QPointF> PointStore::view(qint64 fromMs, qint64 toMs, int columns) const
         a = b;
     }
     emitPoint(out, innerEnd);
-    return out;
 }
 
 std::size_t PointStore::bytes() const
@@ -178,5 +249,5 @@ std::size_t PointStore::bytes() const
                         + chunks_.capacity() * sizeof(chunks_[0]);
     for (const auto &summaries : levels_)
         total += summaries.capacity() * sizeof(Extremes);
-    return total;
+    return total + breaks_.capacity() * sizeof(qsizetype);
 }

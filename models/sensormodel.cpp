@@ -30,7 +30,7 @@ void SensorModel::load()
     entries_.reserve(catalogue.size());
     for (const QJsonValue &value : catalogue) {
         const QJsonObject sensor = value.toObject();
-        entries_.append({sensor.value(QStringLiteral("name")).toString(),
+        entries_.append({Catalogue::entryName(sensor),
                          sensor.value(QStringLiteral("imageSource")).toString(),
                          sensor.value(QStringLiteral("link")).toString()});
     }

@@ -90,7 +90,7 @@ QHash<int, QByteArray> TableData::roleNames() const
 {
     return {{DataCellRole, "dataCell"}, {ColorCellRole, "colorCell"}, {WidthCellRole, "widthCell"},
             {HideTextRole, "hideText"}, {HideEditRole, "hideEdit"}, {RowIndexRole, "RowIndex"},
-            {ColIndexRole, "ColIndex"}, {RowSpanRole, "rowSpan"}};
+            {ColIndexRole, "ColIndex"}, {RowSpanRole, "rowSpan"}, {MarkupCellRole, "markupCell"}};
 }
 
 QVariant TableData::data(const QModelIndex &index, int role) const
@@ -116,6 +116,8 @@ QVariant TableData::data(const QModelIndex &index, int role) const
         return column;
     case RowSpanRole:
         return row > 0 && column == formatColumn() ? spans_.value(row - 1) : 1;
+    case MarkupCellRole:
+        return isMarkupCell(row, column);
     default:
         return {};
     }
@@ -126,6 +128,14 @@ bool TableData::isEditCell(const QVariant &cell)
     bool isNumber = false;
     const int number = cell.toInt(&isNumber);
     return isNumber && number == TableRows::kEditMark;
+}
+
+// The decoded value of a register map row is the one cell the program marks
+// up itself ("<b>23.5</b>"); descriptions, units and access come from the
+// catalogue and are shown as they are written.
+bool TableData::isMarkupCell(int row, int column) const
+{
+    return !rawRead_ && row > 0 && column == kRegisterMapValueCell && columnCount() > kPlainReadMaxColumns;
 }
 
 QString TableData::cellColor(int row, int column) const

@@ -38,7 +38,9 @@ public:
         ColIndexRole,
         // Rows a cell covers: 1, more for a formatted value of several
         // registers, 0 for the rows that value covers below its first.
-        RowSpanRole
+        RowSpanRole,
+        // The cell holds markup the program made itself (a decoded value).
+        MarkupCellRole
     };
 
     explicit TableData(QObject *parent = nullptr);
@@ -76,6 +78,7 @@ signals:
 
 private:
     static bool isEditCell(const QVariant &cell);
+    bool isMarkupCell(int row, int column) const;
     static DialogType dialogForDescription(int descriptionCode);
     QString cellColor(int row, int column) const;
     int cellWidth(int row, int column) const;

@@ -74,6 +74,13 @@ ApplicationWindow {
         colorProgressBarBorder: "black", colorProgressBar: "#bdbdbd", colorProgressBarContent: "#32cb00",
         colorDialogScan: "#eeeeee"
     })
+    // Chart series colours in legend order, the same in both themes: each
+    // reads against the dark and the light chart background alike.
+    readonly property var seriesColors: [
+        "#e5533c", "#2f8fd8", "#3aa55d", "#a66bd6", "#c28408", "#d4568e",
+        "#1b9e95", "#9b6fd6", "#e07020", "#9c8f17", "#2a9bc0", "#4a86e0",
+        "#8a8a96", "#d4568e", "#3d7fd9", "#c28408", "#1fa08e", "#7e6be0"
+    ]
     // The two sensor-list colours, assigned after the list is told of the theme.
     readonly property var sensorListDark: ({ colorDropDowmListSensor: "#424242", colorBoxItemListSensorHightLight: "#6d6d6d" })
     readonly property var sensorListLight: ({ colorDropDowmListSensor: "#d6d7d7", colorBoxItemListSensorHightLight: "#e6ffff" })

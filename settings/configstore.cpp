@@ -1,6 +1,7 @@
 #include "settings/configstore.h"
 
-#include "app/appenum.h"
+#include "settings/settingrules.h"
+#include "settings/settingtable.h"
 
 #include <QJsonValue>
 #include <QMutexLocker>
@@ -29,5 +30,6 @@ QJsonObject ConfigStore::snapshot() const
 
 void ConfigStore::setScreenList(const QVariantList &screens)
 {
-    setValue(QStringLiteral("mainAppWD/Total Screens More Devices"), AppEnum::MAIN_APP_SCREENS_MORE_DEVICE, screens);
+    const SettingTable::Row *row = SettingTable::find(SettingRules::DeviceScreens);
+    setValue(row->key, row->id, screens);
 }

@@ -1,68 +1,23 @@
 #include "settings/settingrules.h"
 
-#include "modbus/registerformat.h"
+#include "settings/settingtable.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QVariantMap>
 #include <cmath>
 
 namespace SettingRules {
 namespace {
 
+using SettingTable::Kind;
+
 const QString kScreenNameKey = QStringLiteral("Name Screen");
 const QString kScreenSlaveKey = QStringLiteral("Slave ID");
 constexpr int kMaxDescribed = 120; // a warning quotes at most this much of a value
-
-struct Bounds {
-    qint64 min;
-    qint64 max;
-};
-
-bool bounds(Setting setting, Bounds *b)
-{
-    switch (setting) {
-    case BaudRate:
-        *b = {300, 4000000};
-        return true;
-    case Theme:
-        *b = {0, 1};
-        return true;
-    case SlaveId:
-        *b = {1, 254};
-        return true;
-    case ScanRate:
-        *b = {500, 86400000};
-        return true;
-    case DataBits:
-        *b = {5, 8};
-        return true;
-    case Parity:
-        *b = {0, 5};
-        return true;
-    case StopBits:
-        *b = {1, 3};
-        return true;
-    case TimeOut:
-        *b = {0, 60000};
-        return true;
-    case ConnectType:
-        *b = {1, 2};
-        return true;
-    case StartAddress:
-        *b = {0, 65535};
-        return true;
-    case ValueCount:
-        *b = {1, 100};
-        return true;
-    case Table:
-        *b = {0, 4};
-        return true;
-    default:
-        return false;
-    }
-}
 
 // An integral JSON number, or nothing.
 bool integral(const QJsonValue &value, qint64 *out)
@@ -90,76 +45,80 @@ bool checkScreen(const QJsonValue &element, QVariantMap *screen)
     return true;
 }
 
+// A dotted IPv4 address of four numbers, an IPv6 address, or a host name
+// (letters, digits, hyphens, dots). Short IPv4 forms such as "10.0.1" are
+// refused: on a plant network they are typing errors.
+bool validHost(const QString &text)
+{
+    static const QRegularExpression ipv4(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,3}){3}$"));
+    static const QRegularExpression numeric(QStringLiteral("^[0-9.]+$"));
+    static const QRegularExpression hostName(QStringLiteral(
+        "^(?=.{1,253}$)[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    QHostAddress address;
+    if (numeric.match(text).hasMatch())
+        return ipv4.match(text).hasMatch() && address.setAddress(text);
+    if (text.contains(QLatin1Char(':')))
+        return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv6Protocol;
+    return hostName.match(text).hasMatch();
+}
+
+bool validTcpPort(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    return digits.match(text).hasMatch() && text.toInt() >= 1 && text.toInt() <= 65535;
+}
+
 } // namespace
 
 QString name(Setting setting)
 {
-    switch (setting) {
-    case BaudRate: return QStringLiteral("Baud Rate");
-    case Theme: return QStringLiteral("Theme");
-    case SensorName: return QStringLiteral("Name Sensor");
-    case SlaveId: return QStringLiteral("Slave ID");
-    case ScanRate: return QStringLiteral("Scan Rate");
-    case ScanRateBox: return QStringLiteral("Check Box Scan Rate");
-    case MoreDevicesBox: return QStringLiteral("Check Box More Devices");
-    case DeviceScreens: return QStringLiteral("Device screen");
-    case DataBits: return QStringLiteral("Data Bits");
-    case Parity: return QStringLiteral("Parity");
-    case StopBits: return QStringLiteral("Stop Bits");
-    case TimeOut: return QStringLiteral("Response time-out");
-    case ConnectType: return QStringLiteral("Connect Type");
-    case IpAddress: return QStringLiteral("IP Address");
-    case TcpPort: return QStringLiteral("TCP Port");
-    case AutoReconnect: return QStringLiteral("Reconnect automatically");
-    case SessionLog: return QStringLiteral("Session Log");
-    case DisplayFormat: return QStringLiteral("Display Format");
-    case StartAddress: return QStringLiteral("Start address");
-    case ValueCount: return QStringLiteral("Value count");
-    case Table: return QStringLiteral("Modbus table");
-    }
-    return QString();
+    const SettingTable::Row *row = SettingTable::find(setting);
+    return row ? QString::fromLatin1(row->name) : QString();
 }
 
 QString allowed(Setting setting)
 {
-    switch (setting) {
-    case BaudRate: return QStringLiteral("300 to 4000000 bit/s");
-    case Theme: return QStringLiteral("0 (dark) or 1 (light)");
-    case SensorName: return QStringLiteral("a text");
-    case SlaveId: return QStringLiteral("1 to 254");
-    case ScanRate: return QStringLiteral("500 to 86400000 ms");
-    case ScanRateBox:
-    case MoreDevicesBox:
-    case AutoReconnect:
-    case SessionLog: return QStringLiteral("true or false");
-    case ConnectType: return QStringLiteral("1 (serial) or 2 (TCP)");
-    case IpAddress:
-    case TcpPort: return QStringLiteral("a text");
-    case DisplayFormat:
-        return QStringLiteral("a display format of the Modbus window, such as \"Hex\" or \"Float32 CD AB\"");
-    case DeviceScreens:
-        return QStringLiteral("a \"Name Screen\" of at most %1 characters and a \"Slave ID\" from 1 to 254")
-            .arg(kMaxScreenName);
-    case DataBits: return QStringLiteral("5 to 8");
-    case Parity: return QStringLiteral("0 (none), 2 (even), 3 (odd), 4 (space) or 5 (mark)");
-    case StopBits: return QStringLiteral("1, 2 or 3 (one and a half)");
-    case TimeOut: return QStringLiteral("0 to 60000 ms");
-    case StartAddress: return QStringLiteral("0 to 65535");
-    case ValueCount: return QStringLiteral("1 to 100, ending at address 65535 at most");
-    case Table:
-        return QStringLiteral("1 (discrete inputs), 2 (coils), 3 (input registers) or 4 (holding registers)");
-    }
-    return QString();
+    const SettingTable::Row *row = SettingTable::find(setting);
+    if (!row)
+        return QString();
+    const QString text = QString::fromLatin1(row->rule.allowed);
+    return row->rule.kind == Kind::Screens ? text.arg(kMaxScreenName) : text;
 }
 
 bool accepts(Setting setting, qint64 value)
 {
-    Bounds b{0, 0};
-    if (!bounds(setting, &b) || value < b.min || value > b.max)
+    const SettingTable::Row *row = SettingTable::find(setting);
+    if (!row || row->rule.kind != Kind::Number || value < row->rule.min || value > row->rule.max)
         return false;
     if (setting == Parity)
         return value != 1; // QSerialPort has no parity 1
     return true;
+}
+
+QString check(Setting setting, const QVariant &value)
+{
+    const SettingTable::Row *row = SettingTable::find(setting);
+    if (!row)
+        return QString();
+    const QString text = value.toString();
+    switch (row->rule.kind) {
+    case Kind::Number:
+        return accepts(setting, value.toLongLong()) ? QString() : refusal(setting, QString::number(value.toLongLong()));
+    case Kind::Host:
+        // An empty text clears the field.
+        return text.isEmpty() || validHost(text) ? QString() : QStringLiteral("Invalid IP address: ") + text;
+    case Kind::TcpPort:
+        return text.isEmpty() || validTcpPort(text) ? QString()
+                                                    : QStringLiteral("Invalid TCP port: ") + text
+                                                          + QStringLiteral(" (1 to 65535)");
+    case Kind::Choice:
+        return row->rule.choices().contains(text) ? QString() : refusal(setting, describe(QJsonValue(text)));
+    case Kind::Text:
+    case Kind::Flag:
+    case Kind::Screens:
+        break;
+    }
+    return QString();
 }
 
 QString refusal(Setting setting, const QString &given)
@@ -207,33 +166,33 @@ QString describe(const QJsonValue &value)
 
 bool checkConfigValue(int id, const QJsonValue &value, QVariant *accepted, QStringList *problems)
 {
+    const SettingTable::Row *row = SettingTable::find(id);
+    if (!row || row->key.isEmpty())
+        return false;
     const Setting setting = Setting(id);
     auto refuse = [&] {
         problems->append(refusal(setting, describe(value)));
         return false;
     };
-    switch (id) {
-    case SensorName:
-    case IpAddress: // the property checks the address and the port itself
-    case TcpPort:
+    switch (row->rule.kind) {
+    case Kind::Text:
+    case Kind::Host: // the property checks the address and the port itself
+    case Kind::TcpPort:
         if (!value.isString())
             return refuse();
         *accepted = value.toString();
         return true;
-    case DisplayFormat:
-        if (!value.isString() || !RegisterFormat::names().contains(value.toString()))
+    case Kind::Choice:
+        if (!value.isString() || !row->rule.choices().contains(value.toString()))
             return refuse();
         *accepted = value.toString();
         return true;
-    case ScanRateBox:
-    case MoreDevicesBox:
-    case AutoReconnect:
-    case SessionLog:
+    case Kind::Flag:
         if (!value.isBool())
             return refuse();
         *accepted = value.toBool();
         return true;
-    case DeviceScreens: {
+    case Kind::Screens: {
         if (!value.isArray())
             return refuse();
         QVariantList screens;
@@ -242,29 +201,20 @@ bool checkConfigValue(int id, const QJsonValue &value, QVariant *accepted, QStri
             if (checkScreen(element, &screen))
                 screens.append(screen);
             else
-                problems->append(refusal(DeviceScreens, describe(element)));
+                problems->append(refusal(setting, describe(element)));
         }
         *accepted = screens;
         return true;
     }
-    case BaudRate:
-    case Theme:
-    case SlaveId:
-    case ScanRate:
-    case DataBits:
-    case Parity:
-    case StopBits:
-    case TimeOut:
-    case ConnectType: {
+    case Kind::Number: {
         qint64 number = 0;
         if (!integral(value, &number) || !accepts(setting, number))
             return refuse();
         *accepted = int(number);
         return true;
     }
-    default:
-        return false;
     }
+    return false;
 }
 
 } // namespace SettingRules

@@ -8,7 +8,8 @@
 
 // The allowed values of every connection setting, in one place: the property
 // setters, the configuration loading and the device-screen commands all ask
-// here, so a value refused by one is refused by all.
+// here, so a value refused by one is refused by all. Each setting's rule is
+// its row of the setting table (settingtable.h).
 namespace SettingRules {
 
 // The settings, numbered as the configuration entries' "id" where they have
@@ -43,6 +44,10 @@ QString allowed(Setting setting);
 
 // True when the integer is an allowed value of a numeric setting.
 bool accepts(Setting setting, qint64 value);
+
+// A value given to a setting's property: an empty text when the rule allows
+// it, else the console warning that refuses it.
+QString check(Setting setting, const QVariant &value);
 
 // The text of the console warning for a refused value (plain text: the
 // console forms escape it, as the value may come from a file someone sent).

@@ -188,7 +188,7 @@ void ScriptedLink::open()
         setState(QModbusDevice::ConnectedState);
         return;
     }
-    Q_EMIT lost(QString());
+    Q_EMIT lost(QStringLiteral("Serial port could not be opened: No such file or directory"));
     setState(QModbusDevice::UnconnectedState);
 }
 
@@ -203,7 +203,7 @@ void ScriptedLink::close()
 void ScriptedLink::loseLine()
 {
     if (state_ == QModbusDevice::ConnectedState)
-        Q_EMIT lost(QString());
+        Q_EMIT lost(QStringLiteral("USB unplugin"));
 }
 
 void ScriptedLink::setState(QModbusDevice::State state)

@@ -7,6 +7,11 @@
 #include <QVector>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace TestSupport {
 
 // The catalogue the program ships.
@@ -59,5 +64,57 @@ inline QVector<QVariantList> rawRead(int funCode, uint start, const QList<int> &
     }
     return rows;
 }
+
+// Rows of a _data table for a save over a symbolic link: whether the file it
+// leads to exists yet, and whether a second link lies on the way.
+inline void addSymbolicLinkRows()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("twoLinks");
+    QTest::newRow("link to a file") << true << false;
+    QTest::newRow("link to a link to a file") << true << true;
+    QTest::newRow("link to a file not made yet") << false << false;
+}
+
+// Makes link point to target, through a second link beside it when
+// twoLinks; returns what link itself points to.
+inline QString makeSymbolicLink(const QString &target, const QString &link, bool twoLinks)
+{
+    const QString first = twoLinks ? link + QStringLiteral(".middle") : target;
+    if (twoLinks && !QFile::link(target, first))
+        return QString();
+    return QFile::link(first, link) ? first : QString();
+}
+
+#ifdef Q_OS_UNIX
+// Keeps the files this process writes below a size, as a full disk would;
+// lifted again when it goes out of scope.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN); // a write beyond it fails instead of ending the process
+        ok_ = ::getrlimit(RLIMIT_FSIZE, &old_) == 0;
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (ok_)
+            ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
+#endif
 
 } // namespace TestSupport

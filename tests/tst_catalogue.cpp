@@ -40,6 +40,8 @@ private Q_SLOTS:
     void baudrateMap();
     void rowsThatBreakTheFormat_data();
     void rowsThatBreakTheFormat();
+    void longTextsAreCut_data();
+    void longTextsAreCut();
     void chartTypeOutsideItsEnumeration_data();
     void chartTypeOutsideItsEnumeration();
     void checkingAModel_data();
@@ -156,6 +158,56 @@ void TestCatalogue::rowsThatBreakTheFormat()
         QCOMPARE(problems, QStringList{R"(dataSensor.json: model "M", row 2 ("X"): )" + problem});
 }
 
+void TestCatalogue::longTextsAreCut_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("access");
+    QTest::addColumn<QString>("used");    // the three as used, joined by |
+    QTest::addColumn<QString>("problem"); // after 'dataSensor.json: model "M", row 2 ("<used description>"): '
+
+    const QString d64(64, 'd');
+    const QString u16(16, 'u');
+    const QString a16(16, 'a');
+    QTest::newRow("100 KB description") << QString(102400, 'd') << "%" << "Read" << d64 + "|%|Read"
+                                        << "description of 102400 characters cut to 64";
+    QTest::newRow("100 KB unit") << "Temperature" << QString(102400, 'u') << "Read" << "Temperature|" + u16 + "|Read"
+                                 << "Unit of 102400 characters cut to 16";
+    QTest::newRow("all three, said once") << QString(65, 'd') << QString(17, 'u') << QString(17, 'a')
+                                          << d64 + "|" + u16 + "|" + a16
+                                          << "description of 65 characters cut to 64, Unit of 17 characters cut to 16, "
+                                             "TypeRW of 17 characters cut to 16";
+    QTest::newRow("at the limits") << d64 << u16 << a16 << d64 + "|" + u16 + "|" + a16 << "";
+    // A character outside the basic plane is two UTF-16 units: never halved.
+    QTest::newRow("no half character") << QString(63, 'd') + QString::fromUtf8("\xF0\x9F\x98\x80") << "%" << "Read"
+                                       << QString(63, 'd') + "|%|Read"
+                                       << "description of 65 characters cut to 64";
+}
+
+// A text longer than its limit is cut, and said so once with the model and
+// the row; the row is used.
+void TestCatalogue::longTextsAreCut()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, unit);
+    QFETCH(QString, access);
+    QFETCH(QString, used);
+    QFETCH(QString, problem);
+    const QJsonObject sensor{
+        {"name", "M"},
+        {"show", QJsonArray{QJsonObject{{"description", "ID"}, {"funCode", 4}, {"valueReg", 1}},
+                            QJsonObject{{"description", description}, {"Unit", unit}, {"TypeRW", access}}}}};
+    QStringList problems;
+    const QList<registerRow_t> rows = Catalogue::loadRegisterRows(sensor, &problems);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(QStringList({rows.at(1).description, rows.at(1).Unit, rows.at(1).TypeRW}).join('|'), used);
+    if (problem.isEmpty())
+        QCOMPARE(problems, QStringList{});
+    else
+        QCOMPARE(problems, QStringList{R"(dataSensor.json: model "M", row 2 (")" + rows.at(1).description + "\"): "
+                                       + problem});
+}
+
 void TestCatalogue::chartTypeOutsideItsEnumeration_data()
 {
     QTest::addColumn<QByteArray>("sensor");
@@ -206,6 +258,12 @@ void TestCatalogue::checkingAModel_data()
         << QStringList{model + ": chartType 40 is not 0 to 17; no chart",
                        model + R"(, row 1 ("A"): funCode 9 is not 1 to 4; row skipped)"}
         << model + ": no usable register row; model refused";
+    const QString longName(500, 'n');
+    QTest::newRow("long name")
+        << QString(R"({"name":"%1","group":2,"connectTypes":[1],"show":[{"funCode":4,"valueReg":1}]})")
+               .arg(longName).toUtf8()
+        << true << QStringList{R"(dataSensor.json: model ")" + longName.left(120) + R"(": name of 500 characters cut to 120)"}
+        << "";
 }
 
 void TestCatalogue::checkingAModel()
@@ -296,6 +354,15 @@ void TestCatalogue::findEntryTakesFirstExactMatch()
     QVERIFY(Catalogue::findEntry(catalogue, "CO", &found).isEmpty());
     QVERIFY(!found);
     QVERIFY(Catalogue::findEntry(catalogue, "", &found).isEmpty());
+    QVERIFY(!found);
+
+    // A name is known by its first 120 characters, as the sensor list shows it.
+    const QString longName = QString(120, 'n') + "tail";
+    const QJsonArray longOne{QJsonObject{{"name", longName}, {"group", 2}}};
+    QCOMPARE(Catalogue::entryName(longOne.at(0).toObject()), longName.left(120));
+    QCOMPARE(Catalogue::findEntry(longOne, longName.left(120), &found).value("group").toInt(), 2);
+    QVERIFY(found);
+    QVERIFY(Catalogue::findEntry(longOne, longName, &found).isEmpty());
     QVERIFY(!found);
 }
 

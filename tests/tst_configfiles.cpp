@@ -16,8 +16,6 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -100,6 +98,8 @@ private Q_SLOTS:
     void failedWriteHalfWayKeepsTheOldFile();
     void newerSettingsAreSavedAndLoaded_data();
     void newerSettingsAreSavedAndLoaded();
+    void saveWritesThroughASymbolicLink_data();
+    void saveWritesThroughASymbolicLink();
 
 private:
     QTemporaryDir dir_;
@@ -231,24 +231,30 @@ void TestConfigFiles::refusedFiles_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("top-level array") << "array.json" << QByteArray(R"([{"id": 0, "value": 4800}])");
-    QTest::newRow("not JSON") << "text.json" << QByteArray("baud rate = 4800\n");
-    QTest::newRow("empty") << "empty.json" << QByteArray();
-    QTest::newRow("binary garbage") << "garbage.json" << QByteArray::fromHex("00ff13378badf00d7b22feed00");
-    QTest::newRow("top-level string") << "string.json" << QByteArray("\"mainAppWD\"");
-    QTest::newRow("nested too deep") << "deep.json" << QByteArray("{\"a\":") + QByteArray(100000, '[');
-    QTest::newRow("missing file") << "missing.json" << QByteArray();
-    QTest::newRow("a directory") << "folder.json" << QByteArray();
-    QTest::newRow("50 MB") << "huge.json" << QByteArray();
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("top-level array") << "array.json" << QByteArray(R"([{"id": 0, "value": 4800}])")
+                                     << "the top level is not a JSON object";
+    QTest::newRow("not JSON") << "text.json" << QByteArray("baud rate = 4800\n") << "illegal value at offset 1";
+    QTest::newRow("empty") << "empty.json" << QByteArray() << "illegal value at offset 0";
+    QTest::newRow("binary garbage") << "garbage.json" << QByteArray::fromHex("00ff13378badf00d7b22feed00")
+                                    << "illegal value at offset 1";
+    QTest::newRow("top-level string") << "string.json" << QByteArray("\"mainAppWD\"") << "illegal value at offset 1";
+    QTest::newRow("nested too deep") << "deep.json" << QByteArray("{\"a\":") + QByteArray(100000, '[')
+                                     << "too deeply nested document at offset 1029";
+    QTest::newRow("missing file") << "missing.json" << QByteArray() << "No such file or directory";
+    QTest::newRow("a directory") << "folder.json" << QByteArray() << "not a regular file";
+    QTest::newRow("50 MB") << "huge.json" << QByteArray() << "larger than 4 MB";
 #ifdef Q_OS_UNIX
-    QTest::newRow("a named pipe") << "pipe.json" << QByteArray();
+    QTest::newRow("a named pipe") << "pipe.json" << QByteArray() << "not a regular file";
 #endif
 }
 
+// Every refusal names the file and why it is not a configuration.
 void TestConfigFiles::refusedFiles()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     const QString path = dir_.filePath(name);
     if (name == "folder.json") {
         QVERIFY(QDir(dir_.path()).mkpath(name));
@@ -272,7 +278,7 @@ void TestConfigFiles::refusedFiles()
     QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
     QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
     window.openConfig();
-    QCOMPARE(consoleLines(console), QStringList{ConsoleText::warnForm("File open failed")});
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::warnForm("File open failed: " + path + ": " + reason)});
     QCOMPARE(interface.count(), 0);
     QCOMPARE(FileDialogs::rememberedDirectory(), QDir(dir_.path()).absolutePath());
 }
@@ -433,7 +439,8 @@ void TestConfigFiles::failedSaveReportsAndKeepsTheOldFile()
     const QString missingDir = dir_.filePath("no/such/folder");
     dialogs.answer = missingDir + "/config.json";
     window.saveConfig();
-    QCOMPARE(consoleLines(console), QStringList{ConsoleText::warnForm("File save failed")});
+    QCOMPARE(consoleLines(console),
+             QStringList{ConsoleText::warnForm("File save failed: " + dialogs.answer + ": No such file or directory")});
     QCOMPARE(FileDialogs::rememberedDirectory(), missingDir);
 }
 
@@ -460,17 +467,13 @@ void TestConfigFiles::failedWriteHalfWayKeepsTheOldFile()
     window.setNameSensor(QString(nameLength, QLatin1Char('n')));
     QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
 
-    struct rlimit saved {};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 512;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    window.saveConfig();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        TestSupport::FileSizeLimit limit(512);
+        QVERIFY(limit.ok());
+        window.saveConfig();
+    }
 
-    QCOMPARE(consoleLines(console), QStringList{ConsoleText::warnForm("File save failed")});
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::warnForm("File save failed: " + path + ": File too large")});
     QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(dir_.path()).entryList({"precious*"}, QDir::Files), QStringList{"precious.json"});
 #else
@@ -535,6 +538,42 @@ void TestConfigFiles::newerSettingsAreSavedAndLoaded()
     QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Load config file success")});
     QCOMPARE(window.property(property), loaded);
     QCOMPARE(interfaceTypes(interface), QList<int>{3});
+}
+
+void TestConfigFiles::saveWritesThroughASymbolicLink_data()
+{
+    TestSupport::addSymbolicLinkRows();
+}
+
+// A link chosen in the dialog stays a link: its target gets the configuration
+// (the workbook export does the same).
+void TestConfigFiles::saveWritesThroughASymbolicLink()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, targetExists);
+    QFETCH(bool, twoLinks);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("real/config.json");
+    QVERIFY(QDir().mkpath(dir.filePath("real")));
+    if (targetExists)
+        QVERIFY(writeFile(target, "{}"));
+    const QString link = dir.filePath("link.json");
+    const QString first = TestSupport::makeSymbolicLink(target, link, twoLinks);
+    QVERIFY(!first.isEmpty());
+
+    AnsweringDialogs dialogs;
+    dialogs.answer = link;
+    MainWindow window;
+    kSaved.applyTo(window);
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    window.saveConfig();
+    QCOMPARE(consoleLines(console), QStringList{ConsoleText::infoForm("Config file is saved at: " + link)});
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), first);
+    QCOMPARE(QJsonDocument::fromJson(readFile(target)).object(), ConfigStore::instance().snapshot());
+#else
+    QSKIP("symbolic links");
+#endif
 }
 
 QTEST_MAIN(TestConfigFiles)

@@ -18,6 +18,11 @@
 #include <QtTest>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/types.h>
+#endif
+
 using ControllerSupport::consoleLines;
 using ControllerSupport::PortList;
 
@@ -32,6 +37,14 @@ bool anyLineContains(const QStringList &lines, const QString &text)
             return true;
     }
     return false;
+}
+
+int linesContaining(const QStringList &lines, const QString &text)
+{
+    int n = 0;
+    for (const QString &line : lines)
+        n += line.contains(text) ? 1 : 0;
+    return n;
 }
 
 // The last port list the watcher reported.
@@ -58,6 +71,7 @@ private Q_SLOTS:
     void demoTcpServer();
     void simulatorMissingOrFailing_data();
     void simulatorMissingOrFailing();
+    void simulatorKilledDuringASession();
     void simulatorEndsWhenProgramIsKilled();
 };
 
@@ -186,6 +200,7 @@ void TestDemoBus::demoSerialReadsLiveValues()
     // Stopping the demo while connected to it disconnects first, without a
     // lost-line message.
     QCOMPARE(window.stopDemoBus(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !window.demoBusRunning(); }, kWait));
     QVERIFY(!connected.last().at(0).toBool());
     QVERIFY(!anyLineContains(consoleLines(console), QStringLiteral("USB unplugin")));
 }
@@ -213,6 +228,7 @@ void TestDemoBus::demoTcpServer()
     QCOMPARE(window.buttonReadInfoClick(), 0);
     QVERIFY(QTest::qWaitFor([&] { return points.count() >= 1; }, kWait));
     QCOMPARE(window.stopDemoBus(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !window.demoBusRunning(); }, kWait));
     QVERIFY(!connected.last().at(0).toBool());
 }
 
@@ -246,6 +262,82 @@ void TestDemoBus::simulatorMissingOrFailing()
     const int polls = ports.polls();
     QVERIFY(QTest::qWaitFor([&] { return ports.polls() >= polls + 2; }, kWait));
     QVERIFY(!lastPortList(lists).contains(DemoBus::portName()));
+}
+
+// The demo bus's simulator is killed while the window reads from it: its link
+// goes, the demo bus shows as stopped and the reconnect watch stops with one
+// message. A line that appears later behind the same path is not the
+// program's own simulator and is never opened.
+void TestDemoBus::simulatorKilledDuringASession()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The simulator itself, started through a script that tells its process id.
+    const QString pidFile = dir.filePath(QStringLiteral("simulator.pid"));
+    const QString script = dir.filePath(QStringLiteral("simulator.sh"));
+    {
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec '%2' \"$@\"\n")
+                       .arg(pidFile, SimulatorProcess::program())
+                       .toUtf8());
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+    PortList ports; // no adapter: the demo line is preselected
+    DemoBus::setProgramForTests(script);
+    MainWindow window;
+    window.setTimeOuts(1000);
+    window.setTimerSend(1000);
+    window.setTimerBox(true);
+    QVERIFY(window.autoReconnect());
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QSignalSpy running(&window, SIGNAL(demoBusRunningChanged(bool)));
+    QSignalSpy connected(&window, SIGNAL(checkConnect(bool)));
+    QSignalSpy points(&window, SIGNAL(dataAnalysChart(int, QDateTime, double, QString, int)));
+    // The scene starts reading on every connect, and polls ports while down.
+    QObject::connect(&window, &MainWindow::checkConnect, &window, [&window](bool up) {
+        if (up) {
+            window.stopScanPort();
+            window.buttonReadInfoClick();
+        } else {
+            window.startScanPort();
+        }
+    });
+    QCOMPARE(window.startDemoBus(), 0);
+    QVERIFY(running.wait(kWait));
+    QVERIFY(QTest::qWaitFor([&] { return window.portname() == DemoBus::portName(); }, kWait));
+    const QString link =
+        QDir::temp().filePath(QStringLiteral("brixel-demo-%1").arg(QCoreApplication::applicationPid()));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(window.buttonConnectClick(true), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !points.isEmpty(); }, kWait));
+
+    QFile pid(pidFile);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    QCOMPARE(::kill(pid_t(pid.readAll().trimmed().toLongLong()), SIGKILL), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !window.demoBusRunning(); }, kWait));
+    QVERIFY(QTest::qWaitFor([&] { return !connected.last().at(0).toBool(); }, kWait));
+    const QString stopped = QStringLiteral("Stopped waiting for ") + DemoBus::portName();
+    QVERIFY(QTest::qWaitFor([&] { return linesContaining(consoleLines(console), stopped) == 1; }, kWait));
+    QVERIFY2(!QFileInfo(link).isSymLink() && !QFileInfo::exists(link), "the dead simulator's link was left behind");
+    QVERIFY(anyLineContains(consoleLines(console), QStringLiteral("[ERROR]-Demo bus (simulated) failed")));
+
+    // Another line takes the path; several polls later it is still untouched.
+    SimulatorProcess other;
+    QVERIFY2(other.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device",
+                          DemoBus::models().first() + "@1", "--link", link}),
+             qPrintable(other.errorString()));
+    const int polls = ports.polls();
+    QVERIFY(QTest::qWaitFor([&] { return ports.polls() >= polls + 3; }, kWait));
+    QCoreApplication::processEvents();
+    QCOMPARE(connected.count(), 2); // up once, down once
+    QVERIFY(other.requestLog().isEmpty());
+    QCOMPARE(linesContaining(consoleLines(console), stopped), 1);
+    QCOMPARE(linesContaining(consoleLines(console), QStringLiteral("Reconnected")), 0);
+#else
+    QSKIP("kills the simulator with a signal");
+#endif
 }
 
 // The real program with --demo is killed outright: the simulator ends too

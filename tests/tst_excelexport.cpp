@@ -1,5 +1,6 @@
 // Workbook export of a screen's chart history, read back with openpyxl.
 #include "modbus/readings/excelexport.h"
+#include "tests/testsupport.h"
 #include "tests/xlsxreader.h"
 
 #include <QDir>
@@ -123,6 +124,9 @@ private Q_SLOTS:
     void secondExportHoldsFirstRowsAndNewOnes();
     void failedSaveKeepsExistingFile_data();
     void failedSaveKeepsExistingFile();
+    void exportWritesThroughASymbolicLink_data();
+    void exportWritesThroughASymbolicLink();
+    void diskFullKeepsExistingFileAndSaysSo();
     void stopWritesNoFile_data();
     void stopWritesNoFile();
     void awkwardDescriptionsKeepTheirReadings_data();
@@ -170,18 +174,23 @@ void TestExcelExport::secondExportHoldsFirstRowsAndNewOnes()
 void TestExcelExport::failedSaveKeepsExistingFile_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("directory refuses new files") << "read-only directory";
-    QTest::newRow("path is a directory") << "directory";
-    QTest::newRow("cell beyond Excel's text limit") << "long cell";
-    QTest::newRow("folder does not exist") << "missing folder";
+    QTest::addColumn<QString>("reason");
+    // An immutable directory refuses root too, in the system's words.
+    QTest::newRow("directory refuses new files")
+        << "read-only directory" << (::geteuid() == 0 ? "Operation not permitted" : "Permission denied");
+    QTest::newRow("path is a directory") << "directory" << "Is a directory";
+    QTest::newRow("cell beyond Excel's text limit") << "long cell" << "String exceeds Excel's limit of 32,767 characters.";
+    QTest::newRow("folder does not exist") << "missing folder" << "No such file or directory";
     // Refused to every user, root included.
-    QTest::newRow("folder is a regular file") << "file as folder";
-    QTest::newRow("workbook is read-only") << "read-only file";
+    QTest::newRow("folder is a regular file") << "file as folder" << "Not a directory";
+    QTest::newRow("workbook is read-only") << "read-only file" << "Permission denied";
 }
 
+// A failed export leaves what was there, and says why.
 void TestExcelExport::failedSaveKeepsExistingFile()
 {
     QFETCH(QString, failure);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QString path = dir.filePath("export.xlsx");
     History history = humidityTemperatureRelay();
@@ -213,16 +222,18 @@ void TestExcelExport::failedSaveKeepsExistingFile()
     const int filesBefore = openFiles();
 
     ExcelExport::Result result;
+    QString why;
     if (failure == "read-only directory") {
         ReadOnlyDir readOnly(dir.path());
         if (!readOnly.ok())
             QSKIP("cannot make a directory read-only here");
-        result = ExcelExport::write(path, history, never);
+        result = ExcelExport::write(path, history, never, &why);
     } else {
-        result = ExcelExport::write(path, history, never);
+        result = ExcelExport::write(path, history, never, &why);
     }
 
     QCOMPARE(result, ExcelExport::SaveFailed);
+    QCOMPARE(why, reason);
     QCOMPARE(entries(dir.path()), entriesBefore);
     QCOMPARE(openFiles(), filesBefore);
     if (failure == "directory")
@@ -231,6 +242,67 @@ void TestExcelExport::failedSaveKeepsExistingFile()
         QCOMPARE(contents(dir.filePath("notes.txt")), before);
     else if (failure != "missing folder")
         QCOMPARE(contents(path), before);
+}
+
+void TestExcelExport::exportWritesThroughASymbolicLink_data()
+{
+    TestSupport::addSymbolicLinkRows();
+}
+
+// A link chosen in the dialog stays a link: its target gets the workbook, as
+// a configuration saved over a link does.
+void TestExcelExport::exportWritesThroughASymbolicLink()
+{
+    QFETCH(bool, targetExists);
+    QFETCH(bool, twoLinks);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("real")));
+    const QString target = dir.filePath("real/export.xlsx");
+    if (targetExists) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the engineer's previous export");
+    }
+    const QString link = dir.filePath("export.xlsx");
+    const QString first = TestSupport::makeSymbolicLink(target, link, twoLinks);
+    QVERIFY(!first.isEmpty());
+    const History history = humidityTemperatureRelay();
+
+    QCOMPARE(ExcelExport::write(link, history, never), ExcelExport::Saved);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), first);
+    QCOMPARE(readBack(target), expectedSheets(history));
+    QCOMPARE(entries(dir.filePath("real")), QStringList{"export.xlsx"});
+}
+
+// The disk fills up while the workbook is written: the old file stays, and
+// the system's reason is given (a file size limit stands in for the disk).
+void TestExcelExport::diskFullKeepsExistingFileAndSaysSo()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.xlsx");
+    const QByteArray before = "the engineer's previous export";
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(before);
+    }
+    History history;
+    for (int i = 0; i < 20000; ++i)
+        history["Temperature"].append(reading("12/12/2026", "21:00:01", 20.0 + i % 100 / 10.0, "C"));
+
+    QString why;
+    ExcelExport::Result result;
+    {
+        TestSupport::FileSizeLimit limit(64 * 1024);
+        QVERIFY(limit.ok());
+        result = ExcelExport::write(path, history, never, &why);
+    }
+
+    QCOMPARE(result, ExcelExport::SaveFailed);
+    QCOMPARE(why, QString("File too large"));
+    QCOMPARE(contents(path), before);
+    QCOMPARE(entries(dir.path()), QStringList{"export.xlsx"});
 }
 
 void TestExcelExport::stopWritesNoFile_data()

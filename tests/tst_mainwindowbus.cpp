@@ -111,6 +111,7 @@ private Q_SLOTS:
     void readStopsTheCyclicReadFirst();
     void addScreenWhileReadingLeavesPendingWork();
     void exportToTheChosenWorkbook();
+    void openingAConfigurationDisconnectsFirst_data();
     void openingAConfigurationDisconnectsFirst();
     void scanNeverSharesThePort();
     void requestMustFitItsTable();
@@ -296,30 +297,49 @@ void TestMainWindowBus::exportToTheChosenWorkbook()
 }
 
 // Opening a configuration while a cyclic read runs: the read is stopped, the
-// link goes down, and only then is the file applied.
+// link goes down, and only then is the file applied. The window stays
+// responsive meanwhile: a file opened before the link is down replaces the
+// waiting one, which is never applied.
+void TestMainWindowBus::openingAConfigurationDisconnectsFirst_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files"); // opened one after the other
+    QTest::addColumn<QList<int>>("types");
+    QTest::addColumn<QVariant>("value");
+    const QByteArray slaveId = R"({"mainAppWD/Slave ID": {"id": 3, "value": 9}})";
+    const QByteArray scanRate = R"({"mainAppWD/Scan Rate": {"id": 4, "value": 3000}})";
+    QTest::newRow("one file") << QList<QByteArray>{slaveId} << QList<int>{15, 16, 14, 3} << QVariant(9);
+    QTest::newRow("a later file replaces the waiting one")
+        << QList<QByteArray>{slaveId, scanRate} << QList<int>{15, 16, 14, 4} << QVariant(3000);
+}
+
 void TestMainWindowBus::openingAConfigurationDisconnectsFirst()
 {
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QList<int>, types);
+    QFETCH(QVariant, value);
     Rig rig;
     QVERIFY2(rig.start("1", true, 500), qPrintable(rig.sim.errorString()));
     QVERIFY(rig.connectLink());
     QCOMPARE(rig.window->buttonReadInfoClick(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.tables->isEmpty(), kWait);
     QTemporaryDir dir;
-    const QString path = dir.filePath("config.json");
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"mainAppWD/Slave ID": {"id": 3, "value": 9}})");
-    }
     AnsweringDialogs dialogs;
-    dialogs.answer = path;
     rig.console->clear();
     rig.interface->clear();
-    rig.window->openConfig();
+    for (int i = 0; i < files.size(); ++i) {
+        dialogs.answer = dir.filePath(QStringLiteral("config%1.json").arg(i));
+        QFile file(dialogs.answer);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(files.at(i));
+        file.close();
+        rig.window->openConfig();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(interfaceTypes(*rig.interface), types, kWait);
+    QCOMPARE(rig.interface->last().at(1), value);
     QCOMPARE(rig.countOf(*rig.finished, SensorU::READINFO), 1);
     QCOMPARE(rig.connected->last().at(0).toBool(), false);
     QCOMPARE(consoleLines(*rig.console).last(), ConsoleText::infoForm("Load config file success"));
-    QCOMPARE(interfaceTypes(*rig.interface), (QList<int>{15, 16, 14, 3}));
+    QCOMPARE(consoleLines(*rig.console).count(ConsoleText::infoForm("Load config file success")), 1);
     QCOMPARE(rig.window->getChartType(), 0); // the sensor object is gone
 }
 

@@ -73,7 +73,8 @@ private Q_SLOTS:
     void initTestCase();
 
     void connectAndDisconnect();
-    void connectToMissingPort();
+    void connectToAPortThatWillNotOpen_data();
+    void connectToAPortThatWillNotOpen();
     void connectTwiceReplacesTheDevice();
 
     void badLineEndsInItsMessage_data();
@@ -140,17 +141,34 @@ void TestModbusWorker::connectAndDisconnect()
     QCOMPARE(rig.console->size(), 0);
 }
 
-void TestModbusWorker::connectToMissingPort()
+void TestModbusWorker::connectToAPortThatWillNotOpen_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing" << "Referenced serial device does not exist.";
+    QTest::newRow("a regular file") << "file" << "Inappropriate ioctl for device";
+}
+
+// A port that never opened is said to be so, with the system's reason; it
+// is not an unplugged adapter.
+void TestModbusWorker::connectToAPortThatWillNotOpen()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     Rig rig;
     QVERIFY(startRig(rig, kSmall));
     rig.md.portname = rig.dir.filePath(QStringLiteral("ttyGone"));
+    if (kind == "file") {
+        QFile notAPort(rig.md.portname);
+        QVERIFY(notAPort.open(QIODevice::WriteOnly));
+    }
     rig.sensor->connectDevice(rig.md);
     QVERIFY(waitFor(*rig.checkConnect, [](const QList<QVariant> &a) { return !a.at(0).toBool(); }));
-    QVERIFY(waitFor(*rig.console, text(QStringLiteral("USB unplugin"))));
-    QVERIFY(!anotherArrives(*rig.console, text(QStringLiteral("USB unplugin")), 1000));
-    QCOMPARE(countMatching(*rig.console, text(QStringLiteral("USB unplugin"))), 1);
-    QCOMPARE(rig.console->first().at(0).toString(), ConsoleText::errorForm(QStringLiteral("USB unplugin")));
+    const QString line =
+        ConsoleText::errorForm(QStringLiteral("Serial port %1 could not be opened: %2").arg(rig.md.portname, reason));
+    QVERIFY(waitFor(*rig.console, text(QStringLiteral("could not be opened"))));
+    QVERIFY(!anotherArrives(*rig.console, text(QStringLiteral("could not be opened")), 1000));
+    QCOMPARE(rig.consoleLines(), QStringList{line});
     QCOMPARE(rig.sensor->getState(), SensorU::DISCONNECT);
 
     // The same sensor object connects once the port is right.

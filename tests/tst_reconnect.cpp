@@ -4,10 +4,15 @@
 // the scene's part: every connect starts a cyclic read-info pass.
 #include "app/registration.h"
 #include "controller/mainwindow.h"
+#include "controller/portidentity.h"
+#include "controller/scanport.h"
 #include "tests/controllersupport.h"
 #include "tests/simulatorfixture.h"
 #include "tests/testsupport.h"
 
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -27,6 +32,49 @@ int linesContaining(const QStringList &lines, const QString &text)
         n += line.contains(text) ? 1 : 0;
     return n;
 }
+
+// The system's view of a line: listed while the path exists, with the
+// identity (serial number, vendor and product ids) the test gives it.
+class ListedLine
+{
+public:
+    explicit ListedLine(const QString &path)
+        : path_(path)
+    {
+        ScanPort::setIdentityListerForTests([this] { return list(); });
+    }
+    ~ListedLine() { ScanPort::setIdentityListerForTests({}); }
+
+    void set(const QString &serialNumber, quint16 vendorId, quint16 productId)
+    {
+        QMutexLocker lock(&mutex_);
+        identity_ = PortIdentity::named(path_);
+        identity_.name = QStringLiteral("ttyUSB0");
+        identity_.serialNumber = serialNumber;
+        identity_.vendorId = vendorId;
+        identity_.productId = productId;
+        identity_.hasVendorId = identity_.hasProductId = true;
+    }
+
+    int polls()
+    {
+        QMutexLocker lock(&mutex_);
+        return polls_;
+    }
+
+private:
+    QList<PortIdentity> list()
+    {
+        QMutexLocker lock(&mutex_);
+        ++polls_;
+        return QFileInfo::exists(path_) ? QList<PortIdentity>{identity_} : QList<PortIdentity>{};
+    }
+
+    const QString path_;
+    QMutex mutex_;
+    PortIdentity identity_;
+    int polls_ = 0;
+};
 
 class Rig
 {
@@ -120,6 +168,8 @@ private Q_SLOTS:
     void noReconnect();
     void portThatStaysAwayIsGivenUp();
     void anotherDeviceOnTheReturningPort();
+    void onlyTheSameAdapterIsReopened_data();
+    void onlyTheSameAdapterIsReopened();
 };
 
 void TestReconnect::initTestCase()
@@ -224,6 +274,63 @@ void TestReconnect::anotherDeviceOnTheReturningPort()
     QCOMPARE(rig.ups(), 2);
     QCOMPARE(rig.downs(), 1);
     QCOMPARE(linesContaining(consoleLines(*rig.console), QStringLiteral("Reconnected to ")), 1);
+}
+
+// A USB adapter is known by what the system tells of it. The port comes back
+// under the same name: the same adapter is reopened at once; another one is
+// refused with one warning, and the lost one is reopened once it is back.
+void TestReconnect::onlyTheSameAdapterIsReopened_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<int>("vendor");
+    QTest::addColumn<int>("product");
+    QTest::addColumn<QString>("returningSerial");
+    QTest::addColumn<int>("returningVendor");
+    QTest::addColumn<int>("returningProduct");
+    QTest::addColumn<bool>("same");
+
+    QTest::newRow("the same adapter") << "A7XK2" << 0x0403 << 0x6001 << "A7XK2" << 0x0403 << 0x6001 << true;
+    QTest::newRow("same without serial numbers") << "" << 0x1a86 << 0x7523 << "" << 0x1a86 << 0x7523 << true;
+    QTest::newRow("another serial number") << "A7XK2" << 0x0403 << 0x6001 << "B9QQ1" << 0x0403 << 0x6001 << false;
+    QTest::newRow("a serial number gone") << "A7XK2" << 0x0403 << 0x6001 << "" << 0x0403 << 0x6001 << false;
+    QTest::newRow("another vendor and product") << "" << 0x1a86 << 0x7523 << "" << 0x0403 << 0x6001 << false;
+    QTest::newRow("another product") << "A7XK2" << 0x0403 << 0x6001 << "A7XK2" << 0x0403 << 0x6015 << false;
+}
+
+void TestReconnect::onlyTheSameAdapterIsReopened()
+{
+    QFETCH(QString, serial);
+    QFETCH(int, vendor);
+    QFETCH(int, product);
+    QFETCH(QString, returningSerial);
+    QFETCH(int, returningVendor);
+    QFETCH(int, returningProduct);
+    QFETCH(bool, same);
+    Rig rig;
+    ListedLine line(rig.dir.filePath(QStringLiteral("ttyBRIXEL")));
+    line.set(serial, quint16(vendor), quint16(product));
+    QVERIFY2(rig.start(), qPrintable(rig.sim.errorString()));
+    QVERIFY(rig.connectAndRead());
+
+    QVERIFY(rig.sim.command(QStringLiteral("unplug")));
+    QVERIFY(QTest::qWaitFor([&] { return rig.downs() == 1; }, kWait));
+    rig.sim.clearRequestLog();
+    line.set(returningSerial, quint16(returningVendor), quint16(returningProduct));
+    QVERIFY(rig.sim.command(QStringLiteral("plug")));
+    const QString refused = rig.sim.devicePath() + QStringLiteral(" came back as another device");
+    if (!same) {
+        const int from = line.polls();
+        QVERIFY(QTest::qWaitFor([&] { return line.polls() >= from + 3; }, kWait));
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.ups(), 1);
+        QCOMPARE(linesContaining(consoleLines(*rig.console), refused), 1);
+        QCOMPARE(rig.sim.requestLog().size(), 0);
+        line.set(serial, quint16(vendor), quint16(product)); // the lost adapter is back
+    }
+    QVERIFY(QTest::qWaitFor([&] { return rig.ups() == 2; }, kWait));
+    QVERIFY(rig.pointsAfter(rig.points->count(), 0));
+    QCOMPARE(linesContaining(consoleLines(*rig.console), QStringLiteral("Reconnected to ") + rig.sim.devicePath()), 1);
+    QCOMPARE(linesContaining(consoleLines(*rig.console), refused), same ? 0 : 1);
 }
 
 QTEST_MAIN(TestReconnect)

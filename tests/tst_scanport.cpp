@@ -4,9 +4,11 @@
 #include "modbus/consoletext.h"
 #include "tests/controllersupport.h"
 
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <tuple>
 
 using ControllerSupport::PortList;
 
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void pausedWatcherReportsNothing();
     void destructionWaitsForARunningPoll();
     void pollsOnALowPriorityThread();
+    void identifiesThePortItIsAskedFor_data();
+    void identifiesThePortItIsAskedFor();
 };
 
 void TestScanPort::initTestCase()
@@ -191,6 +195,60 @@ void TestScanPort::pollsOnALowPriorityThread()
     QVERIFY(pollThread.load() != QThread::currentThread());
     QCOMPARE(pollThread.load(), watcher.thread());
     QCOMPARE(watcher.thread()->priority(), QThread::LowPriority);
+}
+
+// The controller names a port by its name, its location or, for an extra
+// entry, its path; the watcher answers with what the system tells of it.
+void TestScanPort::identifiesThePortItIsAskedFor_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("serialNumber");
+    QTest::addColumn<bool>("identified");
+
+    QTest::newRow("by name") << "ttyUSB0" << "ttyUSB0" << "A7XK2" << true;
+    QTest::newRow("by location") << "/dev/ttyUSB1" << "ttyUSB1" << "" << true;
+    QTest::newRow("by name after /dev/") << "/dev/ttyACM0" << "ttyACM0" << "C3" << true;
+    QTest::newRow("an extra entry by its path") << "/tmp/line-link" << "Simulated line" << "" << false;
+    QTest::newRow("a path nobody lists") << "/tmp/other-link" << "/tmp/other-link" << "" << false;
+}
+
+void TestScanPort::identifiesThePortItIsAskedFor()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, name);
+    QFETCH(QString, serialNumber);
+    QFETCH(bool, identified);
+    ScanPort::setIdentityListerForTests([] {
+        QList<PortIdentity> ports;
+        for (const auto &listed : {std::make_tuple("ttyUSB0", "/dev/ttyUSB0", "A7XK2", 0x0403),
+                                   std::make_tuple("ttyUSB1", "/dev/ttyUSB1", "", 0x1a86),
+                                   std::make_tuple("ttyACM0", "/dev/ttyACM0", "C3", 0x2341)}) {
+            PortIdentity identity;
+            identity.name = QString::fromLatin1(std::get<0>(listed));
+            identity.location = QString::fromLatin1(std::get<1>(listed));
+            identity.serialNumber = QString::fromLatin1(std::get<2>(listed));
+            identity.vendorId = quint16(std::get<3>(listed));
+            identity.hasVendorId = true;
+            ports.append(identity);
+        }
+        return ports;
+    });
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString extraPath = dir.filePath(QStringLiteral("line-link"));
+    QVERIFY(QFile(extraPath).open(QIODevice::WriteOnly));
+    ScanPort watcher;
+    watcher.setExtraPorts({{QStringLiteral("Simulated line"), extraPath}});
+    ScanPort::setIdentityListerForTests({});
+    if (port == QLatin1String("/tmp/line-link"))
+        port = extraPath;
+    const PortIdentity identity = watcher.identify(port);
+    QCOMPARE(identity.name, name == QLatin1String("/tmp/other-link") ? port : name);
+    QCOMPARE(identity.serialNumber, serialNumber);
+    QCOMPARE(identity.isIdentified(), identified);
+    QVERIFY(identity.answersTo(port));
+    QVERIFY(identity.sameDevice(watcher.identify(port)));
 }
 
 QTEST_MAIN(TestScanPort)

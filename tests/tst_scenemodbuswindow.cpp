@@ -7,15 +7,11 @@
 
 #include "models/tabledata.h"
 #include "models/tablemodbus.h"
-#include "tests/controllersupport.h"
-#include "tests/scenefixture.h"
-#include "tests/simulatorfixture.h"
-#include "tests/testsupport.h"
+#include "tests/simulatedscene.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -62,11 +58,9 @@ private:
     void choose(const char *field, int index);
     QQuickItem *gridCell(int row, int column) const;
 
-    QTemporaryDir dir_;
-    QString link_;
-    SimulatorProcess sim_;
-    ControllerSupport::PortList ports_;
-    QScopedPointer<Scene> scene_;
+    SimulatedLine line_;
+    SimulatorProcess &sim_ = line_.sim;
+    QScopedPointer<Scene> &scene_ = line_.scene;
     QObject *mainWD_ = nullptr;
     QQuickWindow *modbus_ = nullptr;
     TableModbus *grid_ = nullptr;
@@ -75,11 +69,7 @@ private:
 
 void TestSceneModbusWindow::initTestCase()
 {
-    QVERIFY(TestSupport::installShippedCatalogue());
-    prepareProgramScene();
-    QVERIFY(dir_.isValid());
-    link_ = dir_.filePath(QStringLiteral("ttyBRIXEL"));
-    ports_.set({link_});
+    line_.prepare();
 }
 
 void TestSceneModbusWindow::cleanup()
@@ -90,10 +80,8 @@ void TestSceneModbusWindow::cleanup()
             click(read);
             QTRY_VERIFY_WITH_TIMEOUT(!read->property("busy").toBool(), 10000);
         }
-        QVERIFY2(scene_->warnings.isEmpty(), qPrintable(scene_->warnings.join(QLatin1Char('\n'))));
     }
-    scene_.reset();
-    sim_.stop();
+    line_.finish();
 }
 
 // The simulator on the link, the scene connected to it (one read-info pass,
@@ -101,24 +89,19 @@ void TestSceneModbusWindow::cleanup()
 // from start.
 void TestSceneModbusWindow::connectAndOpen(int start, int count)
 {
-    QVERIFY2(sim_.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@1", "--link",
-                         link_, "--no-wire-delay"}),
-             qPrintable(sim_.errorString()));
+    line_.startSimulator(kModel, {"--no-wire-delay"});
+    if (QTest::currentTestFailed())
+        return;
     // 23.5 and 1.0 as Float32 CD AB (low word first).
     for (const char *set : {"set 1 4:100 0", "set 1 4:101 16828", "set 1 4:102 0", "set 1 4:103 16256"})
         QVERIFY(sim_.command(QString::fromLatin1(set)));
 
-    scene_.reset(new Scene);
-    QVERIFY(scene_->loaded());
+    QVERIFY(line_.load(kModel).loaded());
     mainWD_ = scene_->mainWD();
-    mainWD_->setProperty("nameSensor", kModel);
-    QTRY_COMPARE_WITH_TIMEOUT(mainWD_->property("portname").toString(), link_, 10000);
     table_ = scene_->find(QStringLiteral("dataAnalysWD"))->findChild<TableData *>(QStringLiteral("modelAnalsys"));
     QVERIFY(table_);
+    line_.connectCyclic(60000);
     QObject *settings = scene_->settings();
-    call(settings, "setScanRate", 60000);
-    call(settings, "setScanRateChecked", true);
-    click(scene_->inSettings(QStringLiteral("buttonConnect")));
     QTRY_VERIFY_WITH_TIMEOUT(settings->property("connected").toBool(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(table_->rowCount() > 1, 15000);
 

@@ -8,17 +8,11 @@
 
 #include "models/chartfeeder.h"
 #include "models/tabledata.h"
-#include "tests/controllersupport.h"
-#include "tests/scenefixture.h"
-#include "tests/simulatorfixture.h"
-#include "tests/testsupport.h"
+#include "tests/simulatedscene.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QtCharts/QAbstractSeries>
 #include <QtTest>
 
 
@@ -52,10 +46,7 @@ QString valueOf(const TableData *table, const QString &description)
 int keptPoints(QObject *frame, int seriesIndex)
 {
     auto *feeder = frame->findChild<ChartFeeder *>(QStringLiteral("chartFeeder"));
-    QObject *chart = frame->findChild<QObject *>(QStringLiteral("chartAnalsys"));
-    QtCharts::QAbstractSeries *series = nullptr;
-    QMetaObject::invokeMethod(chart, "series", QReturnArgument<QtCharts::QAbstractSeries *>("QAbstractSeries*", series),
-                              Q_ARG(int, seriesIndex));
+    QtCharts::QAbstractSeries *series = chartSeries(frame, seriesIndex);
     return feeder && series ? feeder->count(series) : -1;
 }
 
@@ -80,11 +71,9 @@ private slots:
 private:
     void connectThroughScene();
 
-    QTemporaryDir dir_;
-    QString link_;
-    SimulatorProcess sim_;
-    ControllerSupport::PortList ports_;
-    QScopedPointer<Scene> scene_;
+    SimulatedLine line_;
+    SimulatorProcess &sim_ = line_.sim;
+    QScopedPointer<Scene> &scene_ = line_.scene;
     QObject *mainWD_ = nullptr;
     QObject *frame_ = nullptr;
     TableData *analysis_ = nullptr;
@@ -92,50 +81,32 @@ private:
 
 void TestSceneReadings::initTestCase()
 {
-    QVERIFY(TestSupport::installShippedCatalogue());
-    prepareProgramScene();
-    QVERIFY(dir_.isValid());
-    link_ = dir_.filePath(QStringLiteral("ttyBRIXEL"));
-    ports_.set({link_});
+    line_.prepare();
 }
 
 void TestSceneReadings::cleanup()
 {
-    if (scene_) {
-        QObject *connect = scene_->find(QStringLiteral("buttonConnect"));
-        if (connect && connect->property("text").toString() == QStringLiteral("Disconnect")) {
-            click(connect);
-            QTRY_COMPARE_WITH_TIMEOUT(connect->property("text").toString(), QStringLiteral("Connect"), 10000);
-        }
-        QVERIFY2(scene_->warnings.isEmpty(), qPrintable(scene_->warnings.join(QLatin1Char('\n'))));
-    }
-    scene_.reset();
-    sim_.stop();
+    line_.finish();
 }
 
 // Loads the scene, selects the model and connects with a 500 ms scan rate.
 void TestSceneReadings::connectThroughScene()
 {
-    scene_.reset(new Scene);
+    line_.load(kModel);
     QVERIFY(scene_->root());
     mainWD_ = scene_->find(QStringLiteral("mainWD"));
     frame_ = scene_->find(QStringLiteral("dataAnalysWD"));
     QVERIFY(mainWD_ && frame_);
     analysis_ = frame_->findChild<TableData *>(QStringLiteral("modelAnalsys"));
     QVERIFY(analysis_);
-    mainWD_->setProperty("nameSensor", kModel);
-    QTRY_COMPARE_WITH_TIMEOUT(mainWD_->property("portname").toString(), link_, 10000);
-    QObject *settings = scene_->find(QStringLiteral("serialSettingWD"));
-    call(settings, "setScanRate", 500);
-    call(settings, "setScanRateChecked", true);
-    click(scene_->find(QStringLiteral("buttonConnect"), settings));
+    line_.connectCyclic(500);
 }
 
 void TestSceneReadings::readEditAndReadAgainAtTheNewId()
 {
-    QVERIFY2(sim_.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@1", "--link",
-                         link_}),
-             qPrintable(sim_.errorString()));
+    line_.startSimulator(kModel);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(sim_.command("set 1 3:0 235"));
     QVERIFY(sim_.command("set 1 3:1 601"));
     connectThroughScene();
@@ -183,9 +154,9 @@ void TestSceneReadings::readEditAndReadAgainAtTheNewId()
 
 void TestSceneReadings::silentDeviceScreenShowsItsOwnTimeouts()
 {
-    QVERIFY2(sim_.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@1", "--link",
-                         link_, "--no-wire-delay"}),
-             qPrintable(sim_.errorString()));
+    line_.startSimulator(kModel, {"--no-wire-delay"});
+    if (QTest::currentTestFailed())
+        return;
     connectThroughScene();
     if (QTest::currentTestFailed())
         return;

@@ -74,6 +74,8 @@ void TestSensorModel::rowsFollowTheCatalogue_data()
     QTest::newRow("empty array") << QByteArray("[]") << QStringList{};
     QTest::newRow("not JSON") << QByteArray("{ this is not json") << QStringList{};
     QTest::newRow("top level is an object") << QByteArray(R"({"name": "Lone"})") << QStringList{};
+    QTest::newRow("a name is cut to 120 characters")
+        << catalogueOf({sensor(QString(102400, 'n'), "", "")}) << QStringList{QString(120, 'n')};
 }
 
 void TestSensorModel::rowsFollowTheCatalogue()

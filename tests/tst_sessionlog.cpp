@@ -3,6 +3,7 @@
 // including one whose program is killed mid-run.
 #include "modbus/consoletext.h"
 #include "modbus/readings/sessionlog.h"
+#include "tests/testsupport.h"
 #include "tests/workerrig.h"
 
 #include <QDir>
@@ -10,10 +11,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace WorkerTest;
+using TestSupport::FileSizeLimit;
 
 namespace {
 
@@ -82,31 +83,6 @@ QStringList logsIn(const QString &folder)
     return files;
 }
 
-// Keeps the files this process writes below a size, as a full disk would;
-// lifted again when it goes out of scope.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN); // a write beyond it fails instead of ending the process
-        ok_ = ::getrlimit(RLIMIT_FSIZE, &old_) == 0;
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (ok_)
-            ::setrlimit(RLIMIT_FSIZE, &old_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    bool ok_ = false;
-};
-
 void touch(const QString &path, qint64 size, const QDateTime &modified)
 {
     QFile file(path);
@@ -125,6 +101,10 @@ private Q_SLOTS:
     void init();
     void csvFields();
     void fullDiskClosesTheLog();
+    void diskFullAtTheStartLeavesNoFile_data();
+    void diskFullAtTheStartLeavesNoFile();
+    void aLogWithoutReadingsIsRemoved();
+    void filesAndFoldersAreTheOwnersAlone();
     void retention_data();
     void retention();
     void logMatchesTheTables();
@@ -201,27 +181,115 @@ void TestSessionLog::csvFields()
     QVERIFY(QRegularExpression("^2026-12-12T\\d\\d:00:01\\.250(Z|[+-]\\d\\d:\\d\\d)$").match(stamp).hasMatch());
 }
 
+// A disk that fills up mid-line: the log closes, names the file and the
+// system's reason, and ends with the last line written whole.
 void TestSessionLog::fullDiskClosesTheLog()
 {
     const QString path = data_.filePath("full.csv");
     SessionLog log;
     QVERIFY(log.openFile(path));
+    const QDateTime at = QDateTime::currentDateTime();
+    log.append(at, "Main", 1, 0, "Temperature", "23.5", "C");
+    QVERIFY(log.flush());
     {
         FileSizeLimit limit(QFileInfo(path).size() + 100);
         QVERIFY(limit.ok());
-        for (int i = 0; i < 10; ++i)
-            log.append(QDateTime::currentDateTime(), "Main", 1, i, "Temperature", "23.5", "C");
+        for (int i = 1; i <= 10; ++i)
+            log.append(at, "Main", 1, i, "Temperature", "23.5", "C");
         QVERIFY(!log.flush());
     }
     QVERIFY(!log.isOpen());
-    QVERIFY2(log.error().contains(QDir::toNativeSeparators(path)), qPrintable(log.error()));
+    QCOMPARE(log.error(), "cannot write " + QDir::toNativeSeparators(path) + ": File too large");
     // Closed for good: later lines are dropped without another failure.
     log.append(QDateTime::currentDateTime(), "Main", 1, 0, "Temperature", "23.5", "C");
     QVERIFY(log.flush());
-    // What was written before is whole.
     const QJsonObject csv = readCsv(path);
     QCOMPARE(csv["errors"].toArray(), QJsonArray());
-    QCOMPARE(csv["rows"].toArray().first().toArray(), header());
+    QCOMPARE(csv["tail"].toInt(), 0);
+    const QJsonArray rows = csv["rows"].toArray();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.first().toArray(), header());
+    QCOMPARE(rows.at(1).toArray().at(3).toString(), QString("0"));
+}
+
+void TestSessionLog::diskFullAtTheStartLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("path");  // empty: a new file under a file size limit of 0
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file size limit") << "" << "File too large";
+#ifdef Q_OS_LINUX
+    QTest::newRow("device full") << "/dev/full" << "No space left on device";
+#endif
+}
+
+// Not even the header fits: the log is off with the system's reason, and no
+// empty file is left behind.
+void TestSessionLog::diskFullAtTheStartLeavesNoFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    const bool newFile = path.isEmpty();
+    if (newFile)
+        path = data_.filePath("start.csv");
+    SessionLog log;
+    bool opened = true;
+    {
+        FileSizeLimit limit(0);
+        QVERIFY(limit.ok());
+        opened = log.openFile(path);
+    }
+    QVERIFY(!opened);
+    QVERIFY(!log.isOpen());
+    QCOMPARE(log.error(), "cannot write " + QDir::toNativeSeparators(path) + ": " + reason);
+    if (newFile)
+        QVERIFY(!QFileInfo::exists(path));
+}
+
+// A session that logged nothing (a silent device) leaves no file.
+void TestSessionLog::aLogWithoutReadingsIsRemoved()
+{
+    const QString folder = data_.filePath("quiet");
+    SessionLog log;
+    QVERIFY(log.open(folder));
+    const QString silent = log.path();
+    QVERIFY(QFileInfo::exists(silent));
+    log.close();
+    QVERIFY(!QFileInfo::exists(silent));
+
+    QVERIFY(log.open(folder));
+    log.append(QDateTime::currentDateTime(), "Main", 1, 0, "Temperature", "23.5", "C");
+    QVERIFY(log.flush());
+    log.close();
+    QCOMPARE(logsIn(folder), QStringList{log.path()});
+}
+
+// The folders the log makes and its files are their owner's alone; folders
+// that were there already keep their rights.
+void TestSessionLog::filesAndFoldersAreTheOwnersAlone()
+{
+#ifdef Q_OS_UNIX
+    const QString existing = data_.filePath("shared");
+    QVERIFY(QDir().mkpath(existing));
+    QVERIFY(QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const mode_t oldMask = ::umask(0); // the widest a creator could be given
+    SessionLog log;
+    const bool opened = log.open(existing + "/brixel-sensor/logs");
+    ::umask(oldMask);
+    QVERIFY2(opened, qPrintable(log.error()));
+    log.append(QDateTime::currentDateTime(), "Main", 1, 0, "Temperature", "23.5", "C");
+    log.close();
+    const auto mode = [](const QString &path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+    };
+    QCOMPARE(mode(existing), 0755);
+    QCOMPARE(mode(existing + "/brixel-sensor"), 0700);
+    QCOMPARE(mode(existing + "/brixel-sensor/logs"), 0700);
+    QCOMPARE(mode(log.path()), 0600);
+#else
+    QSKIP("POSIX rights");
+#endif
 }
 
 void TestSessionLog::retention_data()
@@ -360,7 +428,7 @@ void TestSessionLog::unwritableFolderWarnsOnceAndReadingGoesOn()
 
     QCOMPARE(countMatching(*rig.console, text("Session log")), 1);
     QCOMPARE(rig.consoleLines().first(),
-             ConsoleText::warnForm("Session log off: cannot create the folder " + logFolder()));
+             ConsoleText::warnForm("Session log off: cannot create the folder " + logFolder() + ": Not a directory"));
 }
 
 void TestSessionLog::diskFullMidRunWarnsOnceAndReadingGoesOn()
@@ -384,8 +452,11 @@ void TestSessionLog::diskFullMidRunWarnsOnceAndReadingGoesOn()
         QCOMPARE(error, 0);
     }
     QCOMPARE(countMatching(*rig.console, text("Session log stopped: ")), 1);
+    QVERIFY(rig.consoleLines().contains(
+        ConsoleText::warnForm("Session log stopped: cannot write " + path + ": File too large")));
     const QJsonObject csv = readCsv(path);
     QCOMPARE(csv["errors"].toArray(), QJsonArray());
+    QCOMPARE(csv["tail"].toInt(), 0);
     QVERIFY(csv["rows"].toArray().size() > 1);
 }
 

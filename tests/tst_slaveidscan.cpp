@@ -286,7 +286,9 @@ void TestSlaveIdScan::portThatCannotBeOpened()
     QCOMPARE(scan.run(), -1);
     QCOMPARE(ui.count(), 0);
     QCOMPARE(console.count(), 1);
-    QCOMPARE(console.at(0).at(0).toString(), ConsoleText::warnForm("Can't open COM port/ check permission"));
+    QCOMPARE(console.at(0).at(0).toString(),
+             ConsoleText::warnForm("Can't open COM port/ check permission: " + dir_.filePath("ttyNOWHERE")
+                                   + ": No such file or directory"));
     QCOMPARE(console.at(0).at(1).toInt(), 0);
 }
 

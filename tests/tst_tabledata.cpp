@@ -71,6 +71,8 @@ private slots:
     void headerDecidesTheVisibleColumns_data();
     void headerDecidesTheVisibleColumns();
     void roles();
+    void onlyTheDecodedValueIsMarkup_data();
+    void onlyTheDecodedValueIsMarkup();
     void colourByTheme_data();
     void colourByTheme();
     void widthOfDescriptions_data();
@@ -135,7 +137,7 @@ void TestTableData::roles()
     TableData table;
     const QHash<int, QByteArray> names{{257, "dataCell"}, {258, "colorCell"}, {259, "widthCell"},
                                        {260, "hideText"}, {261, "hideEdit"}, {262, "RowIndex"},
-                                       {263, "ColIndex"}, {264, "rowSpan"}};
+                                       {263, "ColIndex"}, {264, "rowSpan"}, {265, "markupCell"}};
     QCOMPARE(table.roleNames(), names);
 
     table.setDatas(registerMap());
@@ -145,8 +147,41 @@ void TestTableData::roles()
     QCOMPARE(table.data(cell, TableData::ColIndexRole), QVariant(3));
     QVERIFY(!table.data(cell, Qt::DisplayRole).isValid());
     QCOMPARE(table.data(cell, TableData::RowSpanRole), QVariant(1));
-    QVERIFY(!table.data(cell, 265).isValid());
+    QCOMPARE(table.data(cell, TableData::MarkupCellRole), QVariant(true)); // the decoded value
+    QVERIFY(!table.data(cell, 266).isValid());
     QVERIFY(!table.data(QModelIndex(), TableData::DataCellRole).isValid());
+}
+
+void TestTableData::onlyTheDecodedValueIsMarkup_data()
+{
+    QTest::addColumn<Table>("rows");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("markup");
+
+    // The catalogue's texts (description, unit, access) are shown as written.
+    Table hostile = registerMap();
+    hostile[1][1] = "<img src=\"http://127.0.0.1/x.png\">";
+    hostile[1][4] = "<b>unit</b>";
+    QTest::newRow("decoded value") << registerMap() << 1 << 3 << true;
+    QTest::newRow("plain decoded value") << registerMap() << 2 << 3 << true;
+    QTest::newRow("description") << hostile << 1 << 1 << false;
+    QTest::newRow("unit") << hostile << 1 << 4 << false;
+    QTest::newRow("access") << registerMap() << 2 << 5 << false;
+    QTest::newRow("header of the value column") << registerMap() << 0 << 3 << false;
+    QTest::newRow("value of a plain read") << holdingRead() << 1 << 2 << false;
+    QTest::newRow("fourth column of a plain read") << holdingRead() << 1 << 3 << false;
+}
+
+void TestTableData::onlyTheDecodedValueIsMarkup()
+{
+    QFETCH(Table, rows);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, markup);
+    TableData table;
+    table.setDatas(rows);
+    QCOMPARE(table.data(table.index(row, column), TableData::MarkupCellRole).toBool(), markup);
 }
 
 void TestTableData::colourByTheme_data()

@@ -852,11 +852,14 @@ void TestWorkerJobs::exportThatCannotBeSaved()
     rig.finishWork->clear();
     rig.console->clear();
 
-    rig.sensor->exportExcel(rig.md, rig.dir.filePath("no such folder/export.xlsx"), 0);
+    const QString path = rig.dir.filePath("no such folder/export.xlsx");
+    rig.sensor->exportExcel(rig.md, path, 0);
     QVERIFY(rig.finish(SensorU::EXPORT_EXCELL, &error));
     QCOMPARE(error, -1);
     QCOMPARE(rig.console->size(), 1);
-    QCOMPARE(rig.console->first(), (QList<QVariant>{ConsoleText::warnForm("Save file excell failed"), 0}));
+    QCOMPARE(rig.console->first(),
+             (QList<QVariant>{ConsoleText::warnForm("Save file excell failed: " + path + ": No such file or directory"),
+                              0}));
 }
 
 // A removed screen's readings go with it; a screen added in its place starts

@@ -95,7 +95,7 @@ public:
 Q_SIGNALS:
     void stateChanged(QModbusDevice::State state);
     // The line vanished or could not be opened; reason is the console's
-    // words for it, empty when the line has none of its own.
+    // words for it.
     void lost(const QString &reason);
     // Any other error the line reports outside a transaction's outcome.
     void errorOccurred(QModbusDevice::Error error);

@@ -44,7 +44,7 @@ QtLink::QtLink(QModbusClient *client, const QString &tcpPeer, int timeoutMs, QOb
     client_->setParent(this);
     connect(client_, &QModbusDevice::stateChanged, this, [this](QModbusDevice::State state) {
         if (state == QModbusDevice::ConnectedState)
-            tcpWasUp_ = true;
+            linkWasUp_ = true;
         Q_EMIT stateChanged(state);
     });
     connect(client_, &QModbusDevice::errorOccurred, this, &QtLink::onClientError);
@@ -89,21 +89,27 @@ void QtLink::onClientError(QModbusDevice::Error error)
         return;
     }
     disconnect(client_, &QModbusDevice::errorOccurred, this, &QtLink::onClientError);
-    Q_EMIT lost(tcpPeer_.isEmpty() ? QString() : tcpLoss());
+    Q_EMIT lost(lossText());
 }
 
-// One line with the peer and the system's reason ("Connection refused",
-// "The remote host closed the connection", ...). The controller accepts only
-// plain host names, addresses and port numbers, so the peer carries no markup.
-QString QtLink::tcpLoss() const
+// One line for a failed link. TCP: the peer and the system's reason
+// ("Connection refused", "The remote host closed the connection", ...). A
+// serial line that was up and vanished is "USB unplugin"; one that never
+// opened is named with the system's reason ("Permission denied", ...).
+QString QtLink::lossText() const
 {
     QString reason = client_->errorString();
+    if (tcpPeer_.isEmpty()) {
+        const QString port = client_->connectionParameter(QModbusDevice::SerialPortNameParameter).toString();
+        return linkWasUp_ ? QStringLiteral("USB unplugin")
+                          : QStringLiteral("Serial port %1 could not be opened: %2").arg(port, reason);
+    }
     const int open = reason.indexOf(QLatin1Char('('));
     const int close = reason.lastIndexOf(QLatin1Char(')'));
     if (open >= 0 && close > open) // Qt wraps it: "TCP socket error (reason)."
         reason = reason.mid(open + 1, close - open - 1);
-    const QString what = tcpWasUp_ ? QStringLiteral("TCP connection to %1 lost: %2")
-                                   : QStringLiteral("TCP connection to %1 failed: %2");
+    const QString what = linkWasUp_ ? QStringLiteral("TCP connection to %1 lost: %2")
+                                    : QStringLiteral("TCP connection to %1 failed: %2");
     return what.arg(tcpPeer_, reason);
 }
 

@@ -52,11 +52,11 @@ private:
     void noteLineFault(QModbusDevice::Error error);
     void abandon(QModbusReply *reply);
     void onClientError(QModbusDevice::Error error);
-    QString tcpLoss() const;
+    QString lossText() const;
 
     QModbusClient *client_ = nullptr;
     QString tcpPeer_;       // "host:port" of a TCP client, empty for a serial one
-    bool tcpWasUp_ = false; // the TCP client had connected
+    bool linkWasUp_ = false; // the client had connected
     LineGuard lineGuard_;
     QPointer<QModbusReply> currentReply_; // set only while waitForReply() waits for it
     Reply result_;                        // how the current reply ended

@@ -27,12 +27,14 @@ bool ExportJob::begin()
 
 void ExportJob::end()
 {
-    switch (ExcelExport::write(path_, *history_, [this] { return ctx_.runner.stopRequested(); })) {
+    QString reason;
+    switch (ExcelExport::write(path_, *history_, [this] { return ctx_.runner.stopRequested(); }, &reason)) {
     case ExcelExport::Saved:
         Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Path save excell: ") + path_), 0);
         break;
     case ExcelExport::SaveFailed:
-        Q_EMIT debugConsole(ConsoleText::warnForm(QStringLiteral("Save file excell failed")), screen_);
+        Q_EMIT debugConsole(
+            ConsoleText::warnForm(QStringLiteral("Save file excell failed: %1: %2").arg(path_, reason)), screen_);
         error_ = -1;
         break;
     case ExcelExport::Stopped:

@@ -95,7 +95,9 @@ int SlaveIdScan::run()
     // The port keeps its default framing: 8 data bits, no parity, one stop bit.
     QSerialPort port(params_.portname);
     if (!port.open(QIODevice::ReadWrite)) {
-        emit debugConsole(ConsoleText::warnForm(QStringLiteral("Can't open COM port/ check permission")), 0);
+        emit debugConsole(ConsoleText::warnForm(QStringLiteral("Can't open COM port/ check permission: %1: %2")
+                                                    .arg(params_.portname, port.errorString())),
+                          0);
         return -1;
     }
     return scanPort(port, *row);

@@ -1,6 +1,7 @@
 #include "modbus/readings/excelexport.h"
 
 #include "app/platform.h"
+#include "app/textcut.h"
 #include "modbus/readings/xlsxworkbook.h"
 
 #include <QDateTime>
@@ -48,17 +49,6 @@ bool isValidName(const QString &name)
     return true;
 }
 
-// Cuts to at most max UTF-16 units without splitting a character.
-QString cut(const QString &text, int max)
-{
-    if (text.size() <= max)
-        return text;
-    QString head = text.left(max);
-    if (head.at(head.size() - 1).isHighSurrogate())
-        head.chop(1);
-    return head;
-}
-
 QString withoutEdgeApostrophes(QString name)
 {
     if (name.startsWith(QLatin1Char('\'')))
@@ -75,7 +65,7 @@ QString cleanName(const QString &description, int max)
         if (isForbidden(c))
             c = QLatin1Char('_');
     }
-    name = withoutEdgeApostrophes(cut(name, max));
+    name = withoutEdgeApostrophes(TextCut::cut(name, max));
     return name.isEmpty() ? QStringLiteral("Sheet") : name;
 }
 
@@ -239,49 +229,75 @@ Written writeSheets(XlsxWorkbook &book, const QVector<Register> &registers, cons
     return Written::Done;
 }
 
+// Where a save to path lands: a symbolic link is followed to its target, as
+// a configuration save does, so that the link stays and its target gets the
+// workbook.
+QString throughLinks(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+ExcelExport::Result saveFailed(const QString &why, QString *reason)
+{
+    if (reason)
+        *reason = why;
+    return ExcelExport::SaveFailed;
+}
+
 // Writes the workbook beside path and puts it in place of whatever is there
 // once complete. fill writes the sheets.
-ExcelExport::Result writeWorkbook(const QString &path, const std::function<Written(XlsxWorkbook &)> &fill)
+ExcelExport::Result writeWorkbook(const QString &path, const std::function<Written(XlsxWorkbook &)> &fill,
+                                  QString *reason)
 {
     if (path.isEmpty())
-        return ExcelExport::SaveFailed;
-    const QFileInfo target(path);
-    // Replacing goes by the folder's rights alone; a workbook made read-only
-    // stays as it is, as it would for a save into the file itself.
-    if (target.exists() && !target.isWritable())
-        return ExcelExport::SaveFailed;
+        return saveFailed(QStringLiteral("no file name"), reason);
+    const QFileInfo target(throughLinks(path));
+    // Replacing goes by the folder's rights alone; a workbook that may not be
+    // written (read-only, a folder) stays as it is, as it would for a save
+    // into the file itself. The check opens it without changing it.
+    if (target.exists()) {
+        QFile existing(target.absoluteFilePath());
+        if (!existing.open(QIODevice::ReadWrite))
+            return saveFailed(existing.errorString(), reason);
+    }
     // The workbook is written beside its target, so that the final step is a
     // rename within one file system and a failed save leaves the old file be.
     QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
     if (!temp.open())
-        return ExcelExport::SaveFailed;
+        return saveFailed(temp.errorString(), reason);
     temp.close();
 
     Written written;
+    QString bookError;
     {
         XlsxWorkbook book(temp.fileName());
         written = fill(book);
         if (written == Written::Done && !book.save())
             written = Written::Failed;
+        bookError = book.error();
     }
     if (written == Written::Stopped)
         return ExcelExport::Stopped;
     if (written == Written::Failed)
-        return ExcelExport::SaveFailed;
+        return saveFailed(bookError, reason);
 
     const QFileDevice::Permissions permissions = target.exists()
         ? target.permissions()
         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     temp.setPermissions(permissions);
-    if (!Platform::replaceFile(temp.fileName(), target.absoluteFilePath()))
-        return ExcelExport::SaveFailed;
+    QString moveError;
+    if (!Platform::replaceFile(temp.fileName(), target.absoluteFilePath(), &moveError))
+        return saveFailed(moveError, reason);
     return ExcelExport::Saved;
 }
 
 } // namespace
 
 ExcelExport::Result ExcelExport::write(const QString &path, const History &history,
-                                       const std::function<bool()> &stopRequested)
+                                       const std::function<bool()> &stopRequested, QString *reason)
 {
     QVector<Register> registers;
     for (auto it = history.cbegin(); it != history.cend(); ++it)
@@ -302,11 +318,11 @@ ExcelExport::Result ExcelExport::write(const QString &path, const History &histo
             }
             return Written::Done;
         });
-    });
+    }, reason);
 }
 
 ExcelExport::Result ExcelExport::write(const QString &path, const HistoryStore &history,
-                                       const std::function<bool()> &stopRequested)
+                                       const std::function<bool()> &stopRequested, QString *reason)
 {
     QVector<Register> registers;
     for (const auto &entry : history.series())
@@ -338,5 +354,5 @@ ExcelExport::Result ExcelExport::write(const QString &path, const HistoryStore &
             }
             return Written::Done;
         });
-    });
+    }, reason);
 }

@@ -20,9 +20,13 @@ public:
 
     // stopRequested is polled before every sheet and row (and cell, below). A stopped or failed
     // export leaves whatever was at path as it was; a saved one replaces it in
-    // one step.
-    static Result write(const QString &path, const HistoryStore &history, const std::function<bool()> &stopRequested);
+    // one step (a symbolic link's target, when path is one). A failed one
+    // says why in *reason (the system's, as "Permission denied", or the
+    // workbook library's).
+    static Result write(const QString &path, const HistoryStore &history, const std::function<bool()> &stopRequested,
+                        QString *reason = nullptr);
     // The same workbook from rows given as they appear in it: [date text
     // "dd/MM/yyyy", time text "hh:mm:ss", value, unit] per reading.
-    static Result write(const QString &path, const History &history, const std::function<bool()> &stopRequested);
+    static Result write(const QString &path, const History &history, const std::function<bool()> &stopRequested,
+                        QString *reason = nullptr);
 };

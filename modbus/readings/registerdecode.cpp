@@ -93,4 +93,20 @@ Value decode(int lineChart, quint16 raw, const QMap<int, int> &baudMap, LighterW
     }
 }
 
+int decimals(int lineChart)
+{
+    switch (lineChart) {
+    case SensorU::LINE_TEMP:
+    case SensorU::LINE_HUMI:
+    case SensorU::LINE_WIND:
+    case SensorU::LINE_O2:
+    case SensorU::LINE_RAIN10:
+    case SensorU::LINE_LOW_TEMP:
+    case SensorU::LINE_TEMP_HYTERESIS:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 } // namespace RegisterDecode

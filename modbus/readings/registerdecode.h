@@ -24,4 +24,8 @@ struct Value {
 
 Value decode(int lineChart, quint16 raw, const QMap<int, int> &baudMap, LighterWords &words);
 
+// Decimals a value of the row carries: 1 for the rows read in tenths of
+// their unit, 0 for the others.
+int decimals(int lineChart);
+
 } // namespace RegisterDecode

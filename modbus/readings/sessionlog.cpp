@@ -1,6 +1,7 @@
 #include "modbus/readings/sessionlog.h"
 
 #include "app/platform.h"
+#include "app/writeall.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,8 +103,9 @@ QByteArray SessionLog::header()
 bool SessionLog::open(const QString &folder)
 {
     close();
-    if (!QDir().mkpath(folder)) {
-        error_ = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
+    QString reason;
+    if (!Platform::makePrivateFolder(folder, &reason)) {
+        error_ = QStringLiteral("cannot create the folder %1: %2").arg(QDir::toNativeSeparators(folder), reason);
         return false;
     }
     const QString stem = QDir(folder).filePath(
@@ -118,10 +120,22 @@ bool SessionLog::openFile(const QString &path)
 {
     close();
     file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Readings are nobody else's business: the file is its owner's alone.
+    QString reason;
+    created_ = !QFileInfo::exists(path);
+    if (created_ && !Platform::createPrivateFile(path, &reason)) {
+        created_ = false;
+        error_ = QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), reason);
+        return false;
+    }
+    // Unbuffered: flush() hands each pass to the system in one piece and sees
+    // at once when it does not all fit.
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return fail(QStringLiteral("cannot open"));
     // The byte order mark lets spreadsheet programs read the file as UTF-8.
+    keptSize_ = 0;
     buffer_ = QByteArrayLiteral("\xEF\xBB\xBF") + header();
+    headerSize_ = buffer_.size();
     if (!flush())
         return false;
     syncThread_ = new QThread;
@@ -154,20 +168,26 @@ bool SessionLog::flush()
         return true;
     if (buffer_.isEmpty())
         return true;
-    if (file_.write(buffer_) != buffer_.size() || !file_.flush())
+    if (!WriteAll::write(file_, buffer_))
         return fail(QStringLiteral("cannot write"));
+    keptSize_ += buffer_.size();
     buffer_.clear();
     if (sync_)
         sync_->request();
     return true;
 }
 
+// The file keeps the lines written whole before the failure: a line the disk
+// took only in part is cut off again. A log left without a reading goes.
 bool SessionLog::fail(const QString &what)
 {
     error_ = QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(file_.fileName()), file_.errorString());
     buffer_.clear();
     stopSync();
+    if (file_.isOpen() && file_.size() > keptSize_)
+        file_.resize(keptSize_);
     file_.close();
+    removeIfNoReading();
     return false;
 }
 
@@ -175,10 +195,19 @@ void SessionLog::close()
 {
     if (!file_.isOpen())
         return;
-    if (flush())
-        Platform::syncToDisk(file_.handle()); // the session's last lines, before the file goes
+    if (!flush())
+        return;
+    Platform::syncToDisk(file_.handle()); // the session's last lines, before the file goes
     stopSync();
     file_.close();
+    removeIfNoReading();
+}
+
+void SessionLog::removeIfNoReading()
+{
+    if (created_ && keptSize_ <= headerSize_)
+        QFile::remove(file_.fileName());
+    created_ = false;
 }
 
 // The sync thread gets a bounded time to finish a sync in hand; a disk that

@@ -34,7 +34,10 @@ private:
 // address, description, value and unit. Lines are buffered during a read pass
 // and written by flush(): once written they survive a crash of the program,
 // and they reach the disk within about a second, so a power loss costs at
-// most the last second. After a failure the log stays closed.
+// most the last second. After a failure the log stays closed and its file
+// ends with the last line written whole. Files and the folders made for them
+// are their owner's alone (0600, 0700); a log that never held a reading is
+// removed when it ends.
 class SessionLog
 {
 public:
@@ -54,7 +57,8 @@ public:
     // moment of connection; false with error() when it cannot.
     bool open(const QString &folder);
     // Starts the log in exactly this file, which must not exist unless it is
-    // a device (for tests of a failing disk).
+    // a device (for tests of a failing disk). error() names the file and the
+    // system's reason when it cannot.
     bool openFile(const QString &path);
     bool isOpen() const { return file_.isOpen(); }
     QString path() const { return file_.fileName(); }
@@ -63,7 +67,7 @@ public:
     void append(const QDateTime &time, const QString &screen, int slaveId, int address, const QString &description,
                 const QString &value, const QString &unit);
     // Writes the buffered lines. False when that failed; the log is then
-    // closed and error() says why.
+    // closed and error() names the file and the system's reason.
     bool flush();
     void close();
 
@@ -71,9 +75,13 @@ public:
 
 private:
     bool fail(const QString &what);
+    void removeIfNoReading();
     void stopSync();
 
     QFile file_;
+    bool created_ = false;   // the file is this log's own, not a device
+    qint64 headerSize_ = 0;
+    qint64 keptSize_ = 0;    // bytes of whole lines in the file
     QByteArray buffer_;
     QString error_;
     QThread *syncThread_ = nullptr;

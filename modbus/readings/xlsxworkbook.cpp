@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
 #include <xlsxwriter.h>
 
@@ -30,14 +31,45 @@ XlsxWorkbook::~XlsxWorkbook()
     lxw_workbook_free(book_);
 }
 
+// A failed file operation of the library leaves the system's reason in
+// errno (cleared before each call); anything else is the library's own.
+bool XlsxWorkbook::check(int libraryError)
+{
+    switch (libraryError) {
+    case LXW_NO_ERROR:
+        return true;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        if (errno != 0) {
+            error_ = qt_error_string(errno);
+            return false;
+        }
+        break;
+    default:
+        break;
+    }
+    error_ = QString::fromUtf8(lxw_strerror(lxw_error(libraryError)));
+    return false;
+}
+
 bool XlsxWorkbook::addSheet(const QString &name)
 {
-    if (!book_)
+    if (!book_) {
+        error_ = QStringLiteral("the workbook could not be made");
         return false;
+    }
+    errno = 0; // a sheet streams to a temporary file, which may fail
     lxw_worksheet *sheet = workbook_add_worksheet(book_, name.toUtf8().constData());
-    if (!sheet)
+    if (!sheet) {
+        error_ = errno != 0 ? qt_error_string(errno) : QStringLiteral("worksheet \"%1\" refused").arg(name);
         return false;
+    }
     sheets_.push_back(sheet);
+    rowOfSheet_ = -1;
     return true;
 }
 
@@ -64,23 +96,62 @@ bool XlsxWorkbook::write(int row, int column, const QVariant &value)
 
 bool XlsxWorkbook::writeNumber(int row, int column, double value)
 {
-    return !sheets_.empty()
-        && worksheet_write_number(sheets_.back(), lxw_row_t(row), lxw_col_t(column), value, nullptr) == LXW_NO_ERROR;
+    if (sheets_.empty())
+        return false;
+    errno = 0;
+    return check(worksheet_write_number(sheets_.back(), lxw_row_t(row), lxw_col_t(column), value, nullptr))
+        && rowStreamed(row);
 }
 
 bool XlsxWorkbook::writeText(int row, int column, const char *utf8)
 {
-    return !sheets_.empty()
-        && worksheet_write_string(sheets_.back(), lxw_row_t(row), lxw_col_t(column), utf8, nullptr) == LXW_NO_ERROR;
+    if (sheets_.empty())
+        return false;
+    errno = 0;
+    return check(worksheet_write_string(sheets_.back(), lxw_row_t(row), lxw_col_t(column), utf8, nullptr))
+        && rowStreamed(row);
+}
+
+// The library streams a row to its sheet's temporary file when the next row
+// begins, and does not look at whether that write failed (a full disk): the
+// workbook would come out cut short with no error. So the file is looked at
+// after each first cell of a row, while errno still holds the reason.
+bool XlsxWorkbook::rowStreamed(int row)
+{
+    if (row == rowOfSheet_)
+        return true;
+    rowOfSheet_ = row;
+    return streamIntact(sheets_.back());
+}
+
+bool XlsxWorkbook::streamIntact(lxw_worksheet *sheet)
+{
+    FILE *stream = sheet->optimize_tmpfile;
+    if (!stream || !std::ferror(stream))
+        return true;
+    error_ = qt_error_string(errno != 0 ? errno : EIO);
+    return false;
 }
 
 bool XlsxWorkbook::save()
 {
-    if (!book_)
+    if (!book_) {
+        error_ = QStringLiteral("the workbook could not be made");
         return false;
+    }
+    // What the sheets streamed must be on disk whole before the library
+    // copies it into the workbook (only each sheet's last row follows then).
+    for (lxw_worksheet *sheet : sheets_) {
+        errno = 0;
+        if (sheet->optimize_tmpfile)
+            std::fflush(sheet->optimize_tmpfile);
+        if (!streamIntact(sheet))
+            return false;
+    }
     // workbook_close() writes the file and releases the workbook either way.
+    errno = 0;
     const lxw_error error = workbook_close(book_);
     book_ = nullptr;
     sheets_.clear();
-    return error == LXW_NO_ERROR;
+    return check(error);
 }

@@ -31,9 +31,17 @@ public:
     bool writeText(int row, int column, const char *utf8);
     // Writes the file; false when the library could not.
     bool save();
+    // Why the last call that returned false failed.
+    QString error() const { return error_; }
 
 private:
+    bool check(int libraryError);
+    bool rowStreamed(int row);
+    bool streamIntact(lxw_worksheet *sheet);
+
     QByteArray tmpDir_;
+    QString error_;
     lxw_workbook *book_ = nullptr;
     std::vector<lxw_worksheet *> sheets_;
+    int rowOfSheet_ = -1; // the row of the last sheet written last
 };

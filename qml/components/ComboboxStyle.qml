@@ -65,6 +65,7 @@ Row {
                 id: itemText
                 objectName: "itemText"
                 text: "" + comboboxStyle.itemText(model, typeof modelData === "undefined" ? undefined : modelData)
+                textFormat: Text.PlainText // port names come from the system
                 font.pixelSize: fontSize14
                 color: itemDelegate.hovered ? comboboxStyle.colors.colorTextHighlight : comboboxStyle.colors.colorTextBox
                 verticalAlignment: Text.AlignVCenter

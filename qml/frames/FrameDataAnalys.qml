@@ -5,13 +5,16 @@ import QtCharts 2.15
 import my_tabledata 1.0
 import my_chartFeeder 1.0
 import app.allEnum 1.0
+import enumSensor 1.0
 import "../components"
 import "../dialogs"
 
 // The data frame of a screen: the analysis table, the factory table or the
 // live chart of one slave device (hideView, one of View), and the edit and
 // exit dialogs that act on that device. Takes only the controller signals for its
-// own screen id (the chart set-up also for SCREEN_ALL).
+// own screen id (the chart set-up also for SCREEN_ALL). The chart's logic
+// (axes, breaks, series on and off, readout) is its ChartFeeder's; its view
+// controls sit in the frame's title row while it is shown.
 GroupBoxStyle {
     id: frameDataAnalys
     objectName: "frameDataAnalys"
@@ -27,7 +30,7 @@ GroupBoxStyle {
     property int hideViewBK: FrameDataAnalys.ViewAnalysis
     property bool noticeVisible: true
     readonly property bool noticeShown: noticeVisible
-    readonly property date createdAt: new Date()
+    readonly property bool chartShown: hideView === FrameDataAnalys.ViewChart && !noticeVisible
     // Five time labels of "hh:mm:ss dd/MM/yyyy" fit side by side in the
     // frame only at this size; larger, the chart cuts their dates short.
     readonly property int axisLabelSize: 11
@@ -40,6 +43,10 @@ GroupBoxStyle {
     property alias chartFeeder: chartFeeder
     property alias axisTime: axisTime
     property alias axisValue: axisValue
+    property alias chartToolbar: chartToolbar
+    property alias chartReadout: chartReadout
+    property alias chartMouse: chartMouse
+    property alias chartMenu: chartMenu
     property alias warnningAnalsys: warnningAnalsys
     property alias dialogBaudrate: dialogBaudrate
     property alias dialogEditValue: dialogEditValue
@@ -50,40 +57,21 @@ GroupBoxStyle {
     function ensureSeries() {
         if (chartAnalsys.count > 0)
             return
+        const made = []
         for (let i = 0; i < chartFeeder.seriesCount(); ++i)
-            chartAnalsys.createSeries(ChartView.SeriesTypeLine, chartFeeder.seriesName(i), axisTime, axisValue)
+            made.push(chartAnalsys.createSeries(ChartView.SeriesTypeLine, chartFeeder.seriesName(i), axisTime, axisValue))
+        chartFeeder.setSeries(made)
     }
 
-    // Chart set-up: value axis from 0 again; a chart layout shows its series,
-    // emptied, and hides the others. Any other type leaves the series alone.
     function settupChart(type) {
         ensureSeries()
-        axisValue.max = 0
-        const shown = chartFeeder.seriesOfChart(type)
-        if (shown.length === 0)
-            return
-        for (let i = 0; i < chartAnalsys.count; ++i)
-            chartAnalsys.series(i).visible = false
-        for (const index of shown) {
-            const series = chartAnalsys.series(index)
-            chartFeeder.clear(series)
-            series.visible = true
-        }
+        chartFeeder.setUp(type)
     }
 
-    // One reading: the time axis runs to it; a charted value raises the value
-    // axis to 10 above it when needed and relabels its series.
     function addChartPoint(type, time, value, unit) {
-        axisTime.max = time
-        const index = chartFeeder.seriesOfLine(type)
-        if (index < 0)
-            return
-        ensureSeries()
-        if (axisValue.max < value)
-            axisValue.max = value + 10
-        const series = chartAnalsys.series(index)
-        chartFeeder.append(series, time, value)
-        series.name = chartFeeder.legendLabel(index, value, unit)
+        if (chartFeeder.seriesOfLine(type) >= 0)
+            ensureSeries()
+        chartFeeder.addReading(type, time, value, unit)
     }
 
     function applyTheme(theme) {
@@ -93,6 +81,8 @@ GroupBoxStyle {
         chartAnalsys.legend.font.pixelSize = fontSize14
         axisTime.labelsFont.pixelSize = axisLabelSize
         axisValue.labelsFont.pixelSize = axisLabelSize
+        // The theme recoloured the series; they keep their own colours.
+        chartFeeder.restyle()
         modelAnalsys.setThemeTable(light ? TableData.THEME_LIGHT : TableData.THEME_DARK)
         modelFactory.setThemeTable(light ? TableData.THEME_LIGHT : TableData.THEME_DARK)
     }
@@ -120,24 +110,37 @@ GroupBoxStyle {
             if (idScreen === frameDataAnalys.idScreen)
                 frameDataAnalys.addChartPoint(type, time, value, unit)
         }
+        // A pass of this screen ends with its table, or with a clear when it
+        // read nothing.
         function onClearTable(idScreen) {
             if (idScreen !== frameDataAnalys.idScreen)
                 return
             modelAnalsys.setDatasDefaul()
             modelFactory.setDatasDefaul()
             frameDataAnalys.noticeVisible = true
+            chartFeeder.passEnded()
         }
         function onDataAnalysConsole(msg, idScreen) {
             if (idScreen !== frameDataAnalys.idScreen)
                 return
             modelAnalsys.setDatas(msg)
             frameDataAnalys.noticeVisible = false
+            chartFeeder.passEnded()
         }
         function onDataFactory(msg, idScreen) {
             if (idScreen !== frameDataAnalys.idScreen)
                 return
             modelFactory.setDatas(msg)
             frameDataAnalys.noticeVisible = false
+        }
+        // No reading is taken between the end of a read and the next, nor
+        // while the link is down: every series breaks.
+        function onFinishWork(msg, error, idScreen) {
+            if (msg === SENSOR.READINFO)
+                chartFeeder.breakAll()
+        }
+        function onCheckConnect(msg) {
+            chartFeeder.breakAll()
         }
     }
 
@@ -200,7 +203,7 @@ GroupBoxStyle {
         id: chartAnalsys
         objectName: "chartAnalsys"
         anchors.fill: parent
-        visible: frameDataAnalys.hideView === FrameDataAnalys.ViewChart && !frameDataAnalys.noticeVisible
+        visible: frameDataAnalys.chartShown
         antialiasing: true
         // The shadow costs start-up time even while the chart is hidden.
         dropShadowEnabled: visible
@@ -211,42 +214,47 @@ GroupBoxStyle {
         legend.font.pixelSize: fontSize14
         theme: ChartView.ChartThemeDark
 
+        // The feeder sets both ranges.
         DateTimeAxis {
             id: axisTime
             objectName: "axisTime"
             format: "hh:mm:ss dd/MM/yyyy"
             tickCount: 5
-            // The frame's creation; the newest reading moves the maximum.
-            min: frameDataAnalys.createdAt
-            max: new Date(frameDataAnalys.createdAt.getTime() + 1000)
         }
 
         ValueAxis {
             id: axisValue
             objectName: "axisValue"
             tickCount: 8
-            min: 0
-            max: 200
         }
 
         ChartFeeder {
             id: chartFeeder
             objectName: "chartFeeder"
             timeAxis: axisTime
+            valueAxis: axisValue
             plotWidth: chartAnalsys.plotArea.width
+            seriesColors: vitualWindow.seriesColors
+            active: chartAnalsys.visible
         }
 
-        // Wheel zooms, dragging pans; the legend stays clickable above.
+        // Wheel zooms, dragging pans (both stop the view following the
+        // readings), a double click follows them again, the right button
+        // opens the chart's menu; hovering shows the readout. The legend
+        // stays clickable above.
         MouseArea {
             id: chartMouse
             objectName: "chartMouse"
             property real lastX: 0
             property real lastY: 0
+            readonly property bool dragging: pressed && (pressedButtons & Qt.LeftButton)
             anchors.fill: parent
             anchors.topMargin: chartAnalsys.legend.height
-            acceptedButtons: Qt.LeftButton
-            cursorShape: pressed ? Qt.ClosedHandCursor : Qt.ArrowCursor
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            hoverEnabled: true
+            cursorShape: dragging ? Qt.ClosedHandCursor : Qt.ArrowCursor
             onWheel: function (wheel) {
+                chartFeeder.pause()
                 if (wheel.angleDelta.y > 0) {
                     chartAnalsys.zoom(1.1)
                     chartAnalsys.scrollRight(40)
@@ -255,15 +263,77 @@ GroupBoxStyle {
                 }
             }
             onPressed: function (mouse) {
+                chartFeeder.hoverEnded()
+                if (mouse.button === Qt.RightButton) {
+                    chartMenu.popup()
+                    return
+                }
                 lastX = mouse.x
                 lastY = mouse.y
             }
             onPositionChanged: function (mouse) {
+                if (!dragging) {
+                    chartFeeder.hover(x + mouse.x, y + mouse.y, chartAnalsys.plotArea)
+                    return
+                }
+                if (mouse.x === lastX && mouse.y === lastY)
+                    return
+                chartFeeder.pause()
                 chartAnalsys.scrollLeft(mouse.x - lastX)
                 chartAnalsys.scrollUp(mouse.y - lastY)
                 lastX = mouse.x
                 lastY = mouse.y
             }
+            onEntered: chartFeeder.hover(x + mouseX, y + mouseY, chartAnalsys.plotArea)
+            onExited: chartFeeder.hoverEnded()
+            onDoubleClicked: chartFeeder.goLive()
+        }
+    }
+
+    // Above the chart, outside it: not part of a saved picture.
+    ChartReadout {
+        id: chartReadout
+        objectName: "chartReadout"
+        anchors.fill: chartAnalsys
+        colors: vitualWindow
+        visible: chartAnalsys.visible && chartFeeder.readout.visible === true
+        readout: chartFeeder.readout
+        plotArea: chartAnalsys.plotArea
+    }
+
+    // In the title row after the title (the main window's buttons hang over
+    // the row's right end); in a narrow frame the title gives way. The title
+    // ends where the controls begin, so that it does not lie over them.
+    ChartToolbar {
+        id: chartToolbar
+        objectName: "chartToolbar"
+        // Where the controls begin in the frame (this item lies in its content).
+        readonly property real frameX: Math.max(2, Math.min(frameDataAnalys.textObj.x + frameDataAnalys.textObj.implicitWidth + 12,
+                                                            frameDataAnalys.width - 2 - width))
+        x: frameX - frameDataAnalys.leftPadding
+        y: Math.max(0, (frameDataAnalys.topPadding - frameDataAnalys.padding - height) / 2) - frameDataAnalys.topPadding
+        availableWidth: frameDataAnalys.width - 4
+        colors: vitualWindow
+        visible: frameDataAnalys.chartShown
+        feeder: chartFeeder
+    }
+
+    Binding {
+        target: frameDataAnalys.textObj
+        property: "width"
+        value: Math.max(0, chartToolbar.frameX - frameDataAnalys.textObj.x - 6)
+        when: chartToolbar.visible
+    }
+
+    MenuStyle {
+        id: chartMenu
+        objectName: "chartMenu"
+        colors: vitualWindow
+        Action {
+            id: actionSaveChartImage
+            objectName: "actionSaveChartImage"
+            text: "Save chart image…"
+            onTriggered: mainWD.buttonSaveChartImageClick(chartAnalsys, frameDataAnalys.idScreen, frameDataAnalys.idDevice)
         }
     }
 

@@ -41,6 +41,15 @@ TextField {
     leftPadding: 5
     verticalAlignment: TextInput.AlignBottom
     selectByMouse: true
+    // The style draws the placeholder (the selected model's name, catalogue
+    // text) with a text item of its own that would take markup; it is the
+    // one child with a text format.
+    Component.onCompleted: {
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].textFormat !== undefined)
+                children[i].textFormat = Text.PlainText
+        }
+    }
 
     onTextChanged: {
         if (text === "" || text === "update") {
@@ -142,6 +151,7 @@ TextField {
                         anchors.rightMargin: 5
                         anchors.verticalCenter: parent.verticalCenter
                         text: model.name
+                        textFormat: Text.PlainText
                         font.pixelSize: fontSize14
                         color: sensorRow.hovered ? sensorSearchField.colors.colorTextHighlight
                                                  : sensorSearchField.colors.colorTextBox

@@ -126,7 +126,9 @@ TableView {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: model.hideText
                 text: model.dataCell === undefined ? "" : "" + model.dataCell
-                textFormat: Text.StyledText
+                // Catalogue text is drawn as written; only the value the
+                // program marks up itself is styled.
+                textFormat: model.markupCell ? Text.StyledText : Text.PlainText
                 color: colorTextTable
                 font.pixelSize: fontSize13
             }

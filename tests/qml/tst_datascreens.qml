@@ -23,7 +23,7 @@ SceneTestCase {
     function series(f, index) { return f.chartAnalsys.series(index) }
     function shownNames(f) {
         const names = []
-        for (let i = 0; i < f.chartAnalsys.count; ++i)
+        for (let i = 0; i < f.chartFeeder.seriesCount(); ++i)
             if (series(f, i).visible)
                 names.push(f.chartFeeder.seriesName(i))
         return names
@@ -79,7 +79,7 @@ SceneTestCase {
         mainWD.settupAnalysChart(data.type, 0)
         compare(shownNames(f), data.shown)
         compare(f.axisValue.max, 0)
-        for (let i = 0; i < f.chartAnalsys.count; ++i)
+        for (let i = 0; i < f.chartFeeder.seriesCount(); ++i)
             if (series(f, i).visible)
                 compare(f.chartFeeder.count(series(f, i)), 0, "emptied: " + f.chartFeeder.seriesName(i))
     }
@@ -104,12 +104,18 @@ SceneTestCase {
         compare(series(f, 0).name, "Temperature: <span style='font-size:18px;'>35.2 °C</span>")
         fuzzyCompare(f.axisValue.max, 45.2, 1e-9)
         compare(f.axisTime.max.getTime(), time.getTime())
-        // A lower value leaves the maximum; a negative one lies below the range.
+        // A lower value leaves the maximum; a negative one lowers the minimum
+        // to 10 below it.
         mainWD.dataAnalysChart(SENSOR.LINE_TEMP, time, 30, "°C", 0)
         mainWD.dataAnalysChart(SENSOR.LINE_TEMP, time, -12.5, "°C", 0)
         fuzzyCompare(f.axisValue.max, 45.2, 1e-9)
-        compare(f.axisValue.min, 0)
+        compare(f.axisValue.min, -22.5)
+        compare(series(f, 0).name, "Temperature: <span style='font-size:18px;'>-12.5 °C</span>")
         compare(f.chartFeeder.count(series(f, 0)), 3)
+        // Drawn once the chart is shown.
+        compare(series(f, 0).count, 0)
+        mainWD.dataAnalysConsole(registerMap, 0)
+        f.hideView = 3
         tryVerify(() => series(f, 0).count === 3)
     }
 
@@ -240,7 +246,7 @@ SceneTestCase {
         const darkColour = String(temperature.color)
 
         scene.themeLightSetup()
-        verify(String(temperature.color) !== darkColour, "the light theme recolours the series")
+        compare(String(temperature.color), darkColour, "a series keeps its colour in both themes")
         mainWD.dataAnalysChart(SENSOR.LINE_TEMP, new Date(start + (count + 1) * 1000), 21, "°C", 0)
         tryVerify(() => temperature.width === 1)
         scene.themeDarkSetup()
