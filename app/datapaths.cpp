@@ -1,6 +1,6 @@
-#include "datapaths.h"
+#include "app/datapaths.h"
 
-#include "platform.h"
+#include "app/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "factorypassword.h"
-#include "mainwindow.h"
-#include "startup.h"
+#include "app/startup.h"
+#include "controller/mainwindow.h"
+#include "settings/factorypassword.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

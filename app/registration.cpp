@@ -1,46 +1,31 @@
-#include "registration.h"
+#include "app/registration.h"
 
-#include "appenum.h"
-#include "chartfeeder.h"
-#include "contactinfo.h"
-#include "mainwindow.h"
-#include "modbusu.h"
-#include "records.h"
-#include "sensormodel.h"
-#include "sensorsearchmodel.h"
-#include "sensoru.h"
-#include "tabledata.h"
-#include "tablemodbus.h"
+#include "app/appenum.h"
+#include "app/metatypes.h"
+#include "controller/mainwindow.h"
+#include "devices/sensoru.h"
+#include "modbus/modbusu.h"
+#include "models/chartfeeder.h"
+#include "models/contactinfo.h"
+#include "models/sensormodel.h"
+#include "models/sensorsearchmodel.h"
+#include "models/tabledata.h"
+#include "models/tablemodbus.h"
 
-#include <QModbusDevice>
 #include <QSerialPort>
 #include <QtQml>
 
 void registerApplicationTypes()
 {
+    registerMetaTypes();
     qmlRegisterType<MainWindow>("my_mainWindow", 1, 0, "MainWindow");
-
-    qRegisterMetaType<AppEnum::TypeUpdateInterface>("AppEnum::TypeUpdateInterface");
     qmlRegisterUncreatableType<AppEnum>("app.allEnum", 1, 0, "AppEnum",
                                         QStringLiteral("Not creatable as it is an enum type"));
-
-    qRegisterMetaType<QSerialPort::BaudRate>("QSerialPort::BaudRate");
-    qRegisterMetaType<QSerialPort::DataBits>("QSerialPort::DataBits");
-    qRegisterMetaType<QSerialPort::Parity>("QSerialPort::Parity");
-    qRegisterMetaType<QSerialPort::StopBits>("QSerialPort::StopBits");
-    qRegisterMetaType<QSerialPort::SerialPortError>("QSerialPort::SerialPortError");
     qmlRegisterUncreatableType<QSerialPort>("serialEnum", 1, 0, "QSerialPort",
                                             QStringLiteral("enum in class QSerialPort"));
-
-    qRegisterMetaType<SensorU::ConnectType>("SensorU::ConnectType");
-    qRegisterMetaType<SensorU::WorkType>("SensorU::WorkType");
     qmlRegisterUncreatableType<SensorU>("enumSensor", 1, 0, "SENSOR", QStringLiteral("Error: only enums"));
-
-    qRegisterMetaType<ModbusU::FuncCode>("ModbusU::FuncCode");
     qmlRegisterUncreatableType<ModbusU>("enumFucModbusDevice", 1, 0, "FC", QStringLiteral("Error: only enums"));
 
-    qRegisterMetaType<MainWD_t>("MainWD_t");
-    qRegisterMetaType<QVector<QVariantList>>("QVector<QVariantList>");
     // A table written in QML as an array of rows reaches the table models too.
     if (!QMetaType::hasRegisteredConverterFunction<QVariantList, QVector<QVariantList>>()) {
         QMetaType::registerConverter<QVariantList, QVector<QVariantList>>([](const QVariantList &rows) {
@@ -51,8 +36,6 @@ void registerApplicationTypes()
             return table;
         });
     }
-    qRegisterMetaType<dataModel_t>("dataModel_t");
-    qRegisterMetaType<QModbusDevice::Error>("QModbusDevice::Error");
 }
 
 void registerQmlTypes()

@@ -1,7 +1,7 @@
-#include "startup.h"
+#include "app/startup.h"
 
-#include "registration.h"
-#include "sessionlog.h"
+#include "app/registration.h"
+#include "modbus/readings/sessionlog.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -8,10 +8,10 @@
 // Also prints the resident memory per kept point, of the chart's store alone
 // and together with the export history that the worker keeps of the same
 // readings.
-#include "chartfeeder.h"
-#include "historystore.h"
-#include "registration.h"
-#include "sensoru.h"
+#include "app/registration.h"
+#include "devices/sensoru.h"
+#include "modbus/readings/historystore.h"
+#include "models/chartfeeder.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -6,7 +6,7 @@
 //
 // Targets: at least 5 times faster than python XlsxWriter; peak memory growth
 // during the export below 50 MB.
-#include "excelexport.h"
+#include "modbus/readings/excelexport.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

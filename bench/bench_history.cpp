@@ -9,8 +9,8 @@
 // 2. Export of the 1,000,000 readings to a workbook: from the store against
 //    the same workbook written from the rows (the export as it was). Target:
 //    ratio at most 1.0 (not slower).
-#include "excelexport.h"
-#include "historystore.h"
+#include "modbus/readings/excelexport.h"
+#include "modbus/readings/historystore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

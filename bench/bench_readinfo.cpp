@@ -4,10 +4,10 @@
 // silence after each frame, the 10 ms pause after each row) and their ratio;
 // then the median time of one request, ours against mbpoll's for the same
 // register of the same simulator.
-#include "modbusu.h"
-#include "registration.h"
-#include "sensorbench.h"
-#include "simulatorfixture.h"
+#include "app/metatypes.h"
+#include "bench/sensorbench.h"
+#include "modbus/modbusu.h"
+#include "tests/simulatorfixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -158,7 +158,7 @@ bool measure(int baud, const QString &cataloguePath, const QJsonObject &entry, i
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    registerApplicationTypes();
+    registerMetaTypes();
     if (SimulatorProcess::program().isEmpty()) {
         std::fprintf(stderr, "brixel-sim is not built\n");
         return 1;

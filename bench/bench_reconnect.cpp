@@ -4,11 +4,11 @@
 // floor). Target: reconnect <= floor + 1.5 s (one port watcher tick plus
 // slack). The program's part of the scene is played here: every connect
 // starts a cyclic read-info pass.
-#include "controllersupport.h"
-#include "mainwindow.h"
-#include "registration.h"
-#include "scanport.h"
-#include "simulatorfixture.h"
+#include "app/registration.h"
+#include "controller/mainwindow.h"
+#include "controller/scanport.h"
+#include "tests/controllersupport.h"
+#include "tests/simulatorfixture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,7 +2,7 @@
 // rates, a 100 ms time-out. Each rate is tried once per pass (a time-out
 // skips the second attempt), so the scan is bounded by 2 x N x time-out.
 // Target: within 1.1 times that bound.
-#include "slaveidscan.h"
+#include "modbus/jobs/slaveidscan.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,10 +5,10 @@
 // both alike. Prints the median pass time of each and their ratio.
 //
 // Target: log on / log off at most 1.02.
-#include "modbusu.h"
-#include "registration.h"
-#include "sensorbench.h"
-#include "simulatorfixture.h"
+#include "app/metatypes.h"
+#include "bench/sensorbench.h"
+#include "modbus/modbusu.h"
+#include "tests/simulatorfixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,7 +61,7 @@ bool round(ModbusU &sensor, MainWD_t md, bool log, QVector<double> *times)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    registerApplicationTypes();
+    registerMetaTypes();
     if (SimulatorProcess::program().isEmpty()) {
         std::fprintf(stderr, "brixel-sim is not built\n");
         return 1;

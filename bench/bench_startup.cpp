@@ -6,7 +6,7 @@
 //
 // Without DISPLAY the children run offscreen with the software Qt Quick
 // backend; with DISPLAY (e.g. under xvfb-run) on that display.
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

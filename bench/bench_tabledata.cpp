@@ -1,7 +1,7 @@
 // How long the analysis table takes to take a read and have every cell of it
 // read back, as a view does after the reset. A 1,000-row register map stands
 // for the largest tables the worker sends.
-#include "tabledata.h"
+#include "models/tabledata.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 // they read and its catalogue file, the line settings, the median of their
 // timings and a bounded wait for a signal.
 
-#include "records.h"
-#include "sensoru.h"
+#include "app/records.h"
+#include "devices/sensoru.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "childprocess.h"
+#include "controller/childprocess.h"
 
-#include "platform.h"
+#include "app/platform.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,12 @@
-#include "configactions.h"
+#include "controller/configactions.h"
 
-#include "configfile.h"
-#include "configstore.h"
-#include "consoletext.h"
-#include "filedialogs.h"
-#include "mainwindow.h"
-#include "settingrules.h"
-#include "settingtable.h"
+#include "controller/filedialogs.h"
+#include "controller/mainwindow.h"
+#include "modbus/consoletext.h"
+#include "settings/configfile.h"
+#include "settings/configstore.h"
+#include "settings/settingrules.h"
+#include "settings/settingtable.h"
 
 #include <QStringList>
 

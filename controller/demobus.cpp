@@ -1,8 +1,8 @@
-#include "demobus.h"
+#include "controller/demobus.h"
 
-#include "catalogue.h"
-#include "childprocess.h"
-#include "datapaths.h"
+#include "app/datapaths.h"
+#include "controller/childprocess.h"
+#include "modbus/catalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "demobuscontrol.h"
+#include "controller/demobuscontrol.h"
 
-#include "appenum.h"
-#include "consoletext.h"
-#include "mainwindow.h"
-#include "reconnectwatch.h"
-#include "scanport.h"
-#include "sensoru.h"
+#include "app/appenum.h"
+#include "controller/mainwindow.h"
+#include "controller/reconnectwatch.h"
+#include "controller/scanport.h"
+#include "devices/sensoru.h"
+#include "modbus/consoletext.h"
 
 #include <QSerialPort>
 #include <QStringList>

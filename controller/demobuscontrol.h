@@ -1,7 +1,7 @@
 #pragma once
 
-#include "demobus.h"
-#include "records.h"
+#include "app/records.h"
+#include "controller/demobus.h"
 
 #include <QObject>
 #include <QString>

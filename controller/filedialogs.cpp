@@ -1,4 +1,4 @@
-#include "filedialogs.h"
+#include "controller/filedialogs.h"
 
 #include <QDateTime>
 #include <QDir>

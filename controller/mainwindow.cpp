@@ -1,11 +1,11 @@
-#include "mainwindow.h"
+#include "controller/mainwindow.h"
 
-#include "appenum.h"
-#include "consoletext.h"
-#include "factorypassword.h"
-#include "filedialogs.h"
-#include "registerformat.h"
-#include "settingrules.h"
+#include "app/appenum.h"
+#include "controller/filedialogs.h"
+#include "modbus/consoletext.h"
+#include "modbus/registerformat.h"
+#include "settings/factorypassword.h"
+#include "settings/settingrules.h"
 
 #include <QFileInfo>
 #include <QPointer>

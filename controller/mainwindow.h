@@ -1,13 +1,13 @@
 #pragma once
 
-#include "configactions.h"
-#include "demobus.h"
-#include "demobuscontrol.h"
-#include "modbusu.h"
-#include "reconnectwatch.h"
-#include "records.h"
-#include "scanport.h"
-#include "sensoru.h"
+#include "app/records.h"
+#include "controller/configactions.h"
+#include "controller/demobus.h"
+#include "controller/demobuscontrol.h"
+#include "controller/reconnectwatch.h"
+#include "controller/scanport.h"
+#include "devices/sensoru.h"
+#include "modbus/modbusu.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,11 +1,11 @@
-#include "mainwindow.h"
+#include "controller/mainwindow.h"
 
-#include "appenum.h"
-#include "baudratemodel.h"
-#include "catalogue.h"
-#include "configstore.h"
-#include "consoletext.h"
-#include "humiu.h"
+#include "app/appenum.h"
+#include "devices/humiu.h"
+#include "modbus/catalogue.h"
+#include "modbus/consoletext.h"
+#include "models/baudratemodel.h"
+#include "settings/configstore.h"
 
 #include <QQmlEngine>
 

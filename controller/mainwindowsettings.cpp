@@ -1,9 +1,9 @@
-#include "mainwindow.h"
+#include "controller/mainwindow.h"
 
-#include "configstore.h"
-#include "consoletext.h"
-#include "settingrules.h"
-#include "settingtable.h"
+#include "modbus/consoletext.h"
+#include "settings/configstore.h"
+#include "settings/settingrules.h"
+#include "settings/settingtable.h"
 
 // MainWindow's settings: every property setter takes its value through the
 // setting's row of the table (settings/settingtable.h), which says how the

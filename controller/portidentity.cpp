@@ -1,4 +1,4 @@
-#include "portidentity.h"
+#include "controller/portidentity.h"
 
 #include <QSerialPortInfo>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "reconnectwatch.h"
+#include "controller/reconnectwatch.h"
 
-#include "consoletext.h"
-#include "demobus.h"
-#include "scanport.h"
-#include "sensoru.h"
+#include "controller/demobus.h"
+#include "controller/scanport.h"
+#include "devices/sensoru.h"
+#include "modbus/consoletext.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "portidentity.h"
-#include "records.h"
+#include "app/records.h"
+#include "controller/portidentity.h"
 
 #include <QElapsedTimer>
 #include <QList>

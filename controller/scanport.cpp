@@ -1,4 +1,4 @@
-#include "scanport.h"
+#include "controller/scanport.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>

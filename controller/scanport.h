@@ -1,6 +1,6 @@
 #pragma once
 
-#include "portidentity.h"
+#include "controller/portidentity.h"
 
 #include <QList>
 #include <QMutex>

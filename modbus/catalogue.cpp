@@ -1,7 +1,7 @@
-#include "catalogue.h"
+#include "modbus/catalogue.h"
 
-#include "datapaths.h"
-#include "textcut.h"
+#include "app/datapaths.h"
+#include "app/textcut.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "consoletext.h"
+#include "modbus/consoletext.h"
 
 #include <array>
 #include <atomic>
@@ -7,7 +7,6 @@ namespace ConsoleText {
 namespace {
 
 std::atomic<int> g_theme{1};
-std::atomic<qint8> g_lastFunctionCode{1};
 
 // The two 256-entry tables of the Modbus serial line CRC: for each index the
 // low and the high byte of the reflected 0xA001 remainder.
@@ -83,7 +82,6 @@ void buildRequest(QByteArray &frame, const QModbusDataUnit &unit, bool write)
     }
     if (function == 0)
         return;
-    g_lastFunctionCode = qint8(function);
     frame.append(char(function));
     putWord(frame, address);
     switch (function) {
@@ -103,18 +101,18 @@ void buildRequest(QByteArray &frame, const QModbusDataUnit &unit, bool write)
     }
 }
 
-void buildResponse(QByteArray &frame, const QModbusDataUnit &unit)
+void buildResponse(QByteArray &frame, const QModbusDataUnit &unit, quint8 function)
 {
     const int count = int(quint16(unit.valueCount()));
     switch (unit.registerType()) {
     case QModbusDataUnit::DiscreteInputs:
     case QModbusDataUnit::Coils:
-        frame.append(char(g_lastFunctionCode.load()));
+        frame.append(char(function));
         putBits(frame, unit, count);
         break;
     case QModbusDataUnit::InputRegisters:
     case QModbusDataUnit::HoldingRegisters:
-        frame.append(char(g_lastFunctionCode.load()));
+        frame.append(char(function));
         putRegisters(frame, unit, count);
         break;
     default:
@@ -159,8 +157,15 @@ QByteArray buildFrame(const QModbusDataUnit &unit, qint8 slaveId, int mode)
     frame.append(char(slaveId));
     if (mode == ReadRequest || mode == WriteRequest)
         buildRequest(frame, unit, mode == WriteRequest);
-    else if (mode == ReadResponse)
-        buildResponse(frame, unit);
+    appendCrc(frame);
+    return frame;
+}
+
+QByteArray responseFrame(const QModbusDataUnit &unit, qint8 slaveId, quint8 function)
+{
+    QByteArray frame;
+    frame.append(char(slaveId));
+    buildResponse(frame, unit, function);
     appendCrc(frame);
     return frame;
 }

@@ -8,7 +8,7 @@
 // lines show Modbus RTU frames as upper-case hex bytes with their CRC.
 namespace ConsoleText {
 
-enum FrameMode { ReadRequest = 0, WriteRequest = 1, ReadResponse = 2 };
+enum FrameMode { ReadRequest = 0, WriteRequest = 1 };
 
 // The text is escaped: it is shown as written, never read as markup.
 QString errorForm(const QString &text);
@@ -19,9 +19,13 @@ QString warnForm(const QString &text);
 void setTheme(int theme);
 int theme();
 
-// Builds the RTU frame of a data unit for a slave. Request frames remember
-// their function code; a response frame takes its function byte from it.
+// Builds the RTU request frame (ReadRequest, WriteRequest) of a data unit for
+// a slave. A unit or mode Modbus has no request for gives the slave id and
+// the CRC alone.
 QByteArray buildFrame(const QModbusDataUnit &unit, qint8 slaveId, int mode);
+// The frame of a response to a read, from the values read: it repeats the
+// function code of the request it answers.
+QByteArray responseFrame(const QModbusDataUnit &unit, qint8 slaveId, quint8 function);
 QString frameText(const QByteArray &frame);
 
 // CRC-16/MODBUS, appended low-order byte first.

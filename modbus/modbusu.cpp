@@ -1,6 +1,9 @@
-#include "modbusu.h"
+#include "modbus/modbusu.h"
 
-#include "modbusobj.h"
+#include "modbus/bus/qtlink.h"
+#include "modbus/consoletext.h"
+#include "modbus/modbusobj.h"
+#include "settings/configstore.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -11,7 +14,13 @@ constexpr int kShutdownBoundMs = 3000; // how long the worker's thread gets to e
 } // namespace
 
 ModbusU::ModbusU(const QJsonObject &entry, const QString &name, QObject *parent)
+    : ModbusU(entry, name, &QtLink::create, parent)
+{
+}
+
+ModbusU::ModbusU(const QJsonObject &entry, const QString &name, Link::Factory makeLink, QObject *parent)
     : SensorU(parent)
+    , makeLink_(std::move(makeLink))
 {
     setupSensor(entry, name);
 }
@@ -38,7 +47,7 @@ void ModbusU::setupSensor(const QJsonObject &entry, const QString &name)
 {
     loadCatalogueEntry(entry, name);
     releaseWorker();
-    worker_ = new ModbusObj(entry);
+    worker_ = new ModbusObj(entry, makeLink_);
     ModbusObj *w = worker_;
 
     connect(w, &ModbusObj::debugConsole, this, &SensorU::debugConsole);
@@ -54,6 +63,7 @@ void ModbusU::setupSensor(const QJsonObject &entry, const QString &name)
     connect(w, &ModbusObj::startWork, this, &SensorU::handleStartWork);
     connect(w, &ModbusObj::finishWork, this, &SensorU::handleFinishWork);
     connect(w, &ModbusObj::errorOccurred, this, &ModbusU::handleError);
+    connect(w, &ModbusObj::screenListChanged, this, &ModbusU::storeScreenList);
 
     connect(this, &ModbusU::connectThread, w, &ModbusObj::connectSensor);
     connect(this, &ModbusU::disconnectThread, w, &ModbusObj::disconnectSensor);
@@ -170,6 +180,13 @@ int ModbusU::stopWork()
     if (!alive)
         return -1;
     return getState() == READY ? 0 : -1;
+}
+
+// The settings store takes the device screens on this thread, in order with
+// the worker's other reports.
+void ModbusU::storeScreenList(const QVariantList &screens)
+{
+    ConfigStore::instance().setScreenList(screens);
 }
 
 void ModbusU::handleError(QModbusDevice::Error error)

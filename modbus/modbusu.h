@@ -1,6 +1,7 @@
 #pragma once
 
-#include "sensoru.h"
+#include "devices/sensoru.h"
+#include "modbus/bus/link.h"
 
 #include <QModbusDevice>
 #include <QPointer>
@@ -19,6 +20,8 @@ public:
     Q_ENUM(FuncCode)
 
     ModbusU(const QJsonObject &entry, const QString &name, QObject *parent = nullptr);
+    // A sensor whose worker's lines makeLink makes, instead of Qt SerialBus's.
+    ModbusU(const QJsonObject &entry, const QString &name, Link::Factory makeLink, QObject *parent = nullptr);
     ~ModbusU() override;
 
 public Q_SLOTS:
@@ -53,7 +56,9 @@ Q_SIGNALS:
 
 private:
     void releaseWorker();
+    static void storeScreenList(const QVariantList &screens);
 
+    Link::Factory makeLink_;
     QPointer<ModbusObj> worker_;
     int linkType_ = SERIAL; // connect type of the last connect
 };

@@ -1,4 +1,4 @@
-#include "registerformat.h"
+#include "modbus/registerformat.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "baudratemodel.h"
+#include "models/baudratemodel.h"
 
 baudRateModel::baudRateModel(const int &map, const int &baud, QObject *parent)
     : QObject(parent)

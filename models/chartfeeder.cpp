@@ -1,7 +1,7 @@
-#include "chartfeeder.h"
+#include "models/chartfeeder.h"
 
-#include "registerdecode.h"
-#include "sensoru.h"
+#include "devices/sensoru.h"
+#include "modbus/readings/registerdecode.h"
 
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>

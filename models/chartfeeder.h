@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chartrange.h"
-#include "pointstore.h"
+#include "models/chartrange.h"
+#include "models/pointstore.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "chartrange.h"
+#include "models/chartrange.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
-#include "contactinfo.h"
+#include "models/contactinfo.h"
 
-#include "datapaths.h"
+#include "app/datapaths.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "pointstore.h"
+#include "models/pointstore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "rawread.h"
+#include "models/rawread.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "sensormodel.h"
+#include "models/sensormodel.h"
 
-#include "catalogue.h"
+#include "modbus/catalogue.h"
 
 #include <QFile>
 #include <QJsonObject>

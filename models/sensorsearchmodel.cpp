@@ -1,4 +1,4 @@
-#include "sensorsearchmodel.h"
+#include "models/sensorsearchmodel.h"
 
 #include <QRegularExpression>
 

@@ -1,11 +1,10 @@
-#include "tabledata.h"
+#include "models/tabledata.h"
 
-#include "sensoru.h"
+#include "devices/sensoru.h"
+#include "modbus/readings/tablerows.h"
 
 namespace {
 
-// The worker writes this into the Edit cell of a writable register.
-constexpr int kEditMarker = 77777;
 constexpr int kLongDescription = 30;
 
 // A plain Modbus read shows at most 5 columns; a catalogue register map more.
@@ -128,7 +127,7 @@ bool TableData::isEditCell(const QVariant &cell)
 {
     bool isNumber = false;
     const int number = cell.toInt(&isNumber);
-    return isNumber && number == kEditMarker;
+    return isNumber && number == TableRows::kEditMark;
 }
 
 // The decoded value of a register map row is the one cell the program marks

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rawread.h"
-#include "registerformat.h"
+#include "modbus/registerformat.h"
+#include "models/rawread.h"
 
 #include <QAbstractTableModel>
 #include <QVariantList>

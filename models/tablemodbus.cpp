@@ -1,8 +1,8 @@
-#include "tablemodbus.h"
+#include "models/tablemodbus.h"
 
-#include "consoletext.h"
-#include "modbusu.h"
-#include "rawread.h"
+#include "modbus/consoletext.h"
+#include "modbus/modbusu.h"
+#include "models/rawread.h"
 
 #include <algorithm>
 

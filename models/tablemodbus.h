@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records.h"
-#include "registerformat.h"
+#include "app/records.h"
+#include "modbus/registerformat.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

@@ -14,7 +14,7 @@ PACKAGES=(
   libxlsxwriter-dev zlib1g-dev libmodbus-dev mbpoll
   python3 python3-openpyxl python3-xlsxwriter
   xvfb xauth x11-utils libgl1-mesa-dri clang libclang-rt-14-dev
-  dpkg-dev file
+  dpkg-dev file graphviz
 )
 
 missing=()

@@ -1,6 +1,6 @@
-#include "configfile.h"
+#include "settings/configfile.h"
 
-#include "writeall.h"
+#include "app/writeall.h"
 
 #include <QFile>
 #include <QFileInfo>

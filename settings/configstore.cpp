@@ -1,7 +1,7 @@
-#include "configstore.h"
+#include "settings/configstore.h"
 
-#include "settingrules.h"
-#include "settingtable.h"
+#include "settings/settingrules.h"
+#include "settings/settingtable.h"
 
 #include <QJsonValue>
 #include <QMutexLocker>

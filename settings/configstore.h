@@ -7,8 +7,9 @@
 #include <QVariantList>
 
 // Process-wide store of the current configuration: key -> {"id", "value"}.
-// Written from the GUI thread (property setters) and from the worker thread
-// (device-screen bookkeeping); a configuration file is a snapshot of it.
+// Written from the GUI thread: the property setters, and the sensor object
+// with the device screens its worker reports; a configuration file is a
+// snapshot of it.
 class ConfigStore
 {
 public:

@@ -1,6 +1,6 @@
-#include "factorypassword.h"
+#include "settings/factorypassword.h"
 
-#include "datapaths.h"
+#include "app/datapaths.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

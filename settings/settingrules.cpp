@@ -1,6 +1,6 @@
-#include "settingrules.h"
+#include "settings/settingrules.h"
 
-#include "settingtable.h"
+#include "settings/settingtable.h"
 
 #include <QHostAddress>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
-#include "settingtable.h"
+#include "settings/settingtable.h"
 
-#include "registerformat.h"
-#include "settingrules.h"
+#include "modbus/registerformat.h"
+#include "settings/settingrules.h"
 
 
 namespace SettingTable {

@@ -4,10 +4,10 @@
 // line, an answerer for its file dialogs, a port list the watcher can be
 // shown, the console lines it printed and the scene updates it asked for.
 
-#include "filedialogs.h"
-#include "mainwindow.h"
-#include "scanport.h"
-#include "sensoru.h"
+#include "controller/filedialogs.h"
+#include "controller/mainwindow.h"
+#include "controller/scanport.h"
+#include "devices/sensoru.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -5,7 +5,7 @@
 // clicks, QML functions called by name. Every QML warning is kept, so a test
 // can fail on it.
 
-#include "registration.h"
+#include "app/registration.h"
 
 #include <QList>
 #include <QQmlApplicationEngine>

@@ -1,9 +1,9 @@
 // Reads a device cyclically with the session log on, until it is killed: the
 // session log's test kills it mid-run and checks what is left on disk.
 // Arguments: catalogue path, model name, serial port, slave ID.
-#include "catalogue.h"
-#include "modbusu.h"
-#include "registration.h"
+#include "app/metatypes.h"
+#include "modbus/catalogue.h"
+#include "modbus/modbusu.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() != 5)
         return 2;
-    registerApplicationTypes();
+    registerMetaTypes();
     QFile file(args.at(1));
     if (!file.open(QIODevice::ReadOnly))
         return 2;

@@ -4,10 +4,10 @@
 // settings frame: the simulator's link is the only port the port watcher
 // lists. Shared by the scene tests that run against the simulator.
 
-#include "controllersupport.h"
-#include "scenefixture.h"
-#include "simulatorfixture.h"
-#include "testsupport.h"
+#include "tests/controllersupport.h"
+#include "tests/scenefixture.h"
+#include "tests/simulatorfixture.h"
+#include "tests/testsupport.h"
 
 #include <QScopedPointer>
 #include <QTemporaryDir>

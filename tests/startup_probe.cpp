@@ -2,7 +2,7 @@
 // what a test cannot see from outside: the environment rule and the root
 // windows' titles. An optional second URL is loaded after the first, as a
 // later scene component would be. The probe quits itself once the scene is up.
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>

@@ -20,7 +20,7 @@ endif()
 find_program(BRIXEL_CLANGXX NAMES clang++ clang++-14)
 function(brixel_add_fuzzer name)
   cmake_parse_arguments(F "" "SEEDS;LEAK_SUPPRESSIONS" "SOURCES;HEADERS;QT;ARGS" ${ARGN})
-  set(_includes ${Qt5Core_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOURCE_DIR}/modbus ${CMAKE_SOURCE_DIR}/settings)
+  set(_includes ${Qt5Core_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR})
   set(_libs $<TARGET_FILE:Qt5::Core>)
   foreach(module ${F_QT})
     list(APPEND _includes ${Qt5${module}_INCLUDE_DIRS})
@@ -52,8 +52,8 @@ endfunction()
 if(BRIXEL_CLANGXX)
   brixel_add_fuzzer(fuzz_scanreply
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_scanreply.cpp
-            ${CMAKE_SOURCE_DIR}/modbus/scanreply.cpp ${CMAKE_SOURCE_DIR}/modbus/consoletext.cpp
-    HEADERS ${CMAKE_SOURCE_DIR}/modbus/scanreply.h ${CMAKE_SOURCE_DIR}/modbus/consoletext.h
+            ${CMAKE_SOURCE_DIR}/modbus/jobs/scanreply.cpp ${CMAKE_SOURCE_DIR}/modbus/consoletext.cpp
+    HEADERS ${CMAKE_SOURCE_DIR}/modbus/jobs/scanreply.h ${CMAKE_SOURCE_DIR}/modbus/consoletext.h
     QT SerialBus)
   brixel_add_fuzzer(fuzz_catalogueconfig
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_catalogueconfig.cpp
@@ -85,10 +85,20 @@ function(brixel_add_sanitized_rerun test label)
                        RESOURCE_LOCK brixel_sanitize_tree)
 endfunction()
 
-# tst_modbusworker: the worker against brixel-sim.
+# tst_modbusworker: the worker on its real lines, against brixel-sim.
 if(TARGET tst_modbusworker)
   set_tests_properties(tst_modbusworker PROPERTIES LABELS "worker")
   brixel_add_sanitized_rerun(tst_modbusworker worker)
+endif()
+
+# tst_workerjobs: the worker's jobs on a scripted line in the test's own
+# process (tests/scriptedlink.*, which takes brixel-sim's fault syntax).
+if(TARGET tst_workerjobs)
+  add_library(brixelscriptedlink STATIC scriptedlink.cpp scriptedlink.h ${CMAKE_SOURCE_DIR}/tools/brixel-sim/faults.cpp)
+  target_link_libraries(brixelscriptedlink PUBLIC brixelbus)
+  target_link_libraries(tst_workerjobs PRIVATE brixelscriptedlink)
+  set_tests_properties(tst_workerjobs PROPERTIES LABELS "worker")
+  brixel_add_sanitized_rerun(tst_workerjobs worker)
 endif()
 
 # tst_mainwindowbus: MainWindow end to end against brixel-sim.
@@ -100,7 +110,7 @@ endif()
 # tst_sessionlog: kills a child that reads with the session log on.
 if(TARGET tst_sessionlog)
   add_executable(sessionlog_child sessionlog_child.cpp)
-  target_link_libraries(sessionlog_child PRIVATE brixelcore)
+  target_link_libraries(sessionlog_child PRIVATE brixelbus)
   add_dependencies(tst_sessionlog sessionlog_child)
   # The log is written on the worker's thread and synced on one of its own.
   brixel_add_sanitized_rerun(tst_sessionlog worker)
@@ -124,7 +134,7 @@ endif()
 find_package(Qt5 5.15 REQUIRED COMPONENTS QuickTest)
 file(GLOB BRIXEL_SCENE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/qml/tst_*.qml)
 add_executable(scene_runner ${CMAKE_CURRENT_SOURCE_DIR}/qml/scenerunner.cpp)
-target_link_libraries(scene_runner PRIVATE brixelcore Qt5::QuickTest Qt5::Test)
+target_link_libraries(scene_runner PRIVATE brixelscene Qt5::QuickTest Qt5::Test)
 target_compile_definitions(scene_runner PRIVATE BRIXEL_SCENE_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/qml")
 set_target_properties(scene_runner PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/scene)
 add_custom_command(TARGET scene_runner POST_BUILD

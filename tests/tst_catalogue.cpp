@@ -1,5 +1,5 @@
-#include "catalogue.h"
-#include "testsupport.h"
+#include "modbus/catalogue.h"
+#include "tests/testsupport.h"
 
 #include <QtTest>
 

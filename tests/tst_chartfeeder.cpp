@@ -1,9 +1,9 @@
 // The chart's point store and the feeder that draws a decimated view of it.
-#include "chartfeeder.h"
-#include "chartrange.h"
-#include "pointstore.h"
-#include "registerdecode.h"
-#include "sensoru.h"
+#include "devices/sensoru.h"
+#include "modbus/readings/registerdecode.h"
+#include "models/chartfeeder.h"
+#include "models/chartrange.h"
+#include "models/pointstore.h"
 
 #include <QGraphicsScene>
 #include <QRandomGenerator>

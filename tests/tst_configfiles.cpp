@@ -1,11 +1,11 @@
 // Saving and opening configuration files through MainWindow, with the native
 // dialogs answered by the test.
-#include "configstore.h"
-#include "consoletext.h"
-#include "controllersupport.h"
-#include "mainwindow.h"
-#include "registration.h"
-#include "testsupport.h"
+#include "app/registration.h"
+#include "controller/mainwindow.h"
+#include "modbus/consoletext.h"
+#include "settings/configstore.h"
+#include "tests/controllersupport.h"
+#include "tests/testsupport.h"
 
 #include <QDir>
 #include <QFile>

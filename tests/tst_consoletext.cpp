@@ -1,4 +1,4 @@
-#include "consoletext.h"
+#include "modbus/consoletext.h"
 
 #include <QtTest>
 
@@ -30,8 +30,8 @@ private Q_SLOTS:
     void messageForms();
     void frames_data();
     void frames();
-    void responseTakesFunctionOfLastRequest_data();
-    void responseTakesFunctionOfLastRequest();
+    void responseTakesFunctionOfItsRequest_data();
+    void responseTakesFunctionOfItsRequest();
     void crc_data();
     void crc();
     void crcCheck_data();
@@ -117,7 +117,7 @@ void TestConsoleText::frames()
     QVERIFY(checkCrc(built));
 }
 
-void TestConsoleText::responseTakesFunctionOfLastRequest_data()
+void TestConsoleText::responseTakesFunctionOfItsRequest_data()
 {
     QTest::addColumn<QModbusDataUnit>("request");
     QTest::addColumn<QModbusDataUnit>("reply");
@@ -136,14 +136,14 @@ void TestConsoleText::responseTakesFunctionOfLastRequest_data()
                                      << "01 02 01 06 21 8A";
 }
 
-void TestConsoleText::responseTakesFunctionOfLastRequest()
+void TestConsoleText::responseTakesFunctionOfItsRequest()
 {
     QFETCH(QModbusDataUnit, request);
     QFETCH(QModbusDataUnit, reply);
     QFETCH(QString, text);
 
-    buildFrame(request, 1, ReadRequest);
-    QCOMPARE(frameText(buildFrame(reply, 1, ReadResponse)), text);
+    const quint8 function = quint8(buildFrame(request, 1, ReadRequest).at(1));
+    QCOMPARE(frameText(responseFrame(reply, 1, function)), text);
 }
 
 void TestConsoleText::crc_data()
@@ -211,7 +211,8 @@ void TestConsoleText::framesAreAlwaysWellFormed()
     QFETCH(int, mode);
 
     const QModbusDataUnit u(QModbusDataUnit::RegisterType(table), 7, quint16(count));
-    const QByteArray frame = buildFrame(u, qint8(-3), mode);
+    // Mode 2: the response to a read of holding registers.
+    const QByteArray frame = mode == 2 ? responseFrame(u, qint8(-3), 0x03) : buildFrame(u, qint8(-3), mode);
     QVERIFY(frame.size() >= 3);
     QCOMPARE(quint8(frame.at(0)), quint8(0xFD));
     QVERIFY(ConsoleText::checkCrc(frame));

@@ -1,4 +1,4 @@
-#include "contactinfo.h"
+#include "models/contactinfo.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -2,14 +2,14 @@
 // in the port list, the model at slave ID 1 selected, live readings; its
 // failures on the console; its end with the program, also when the program
 // is killed.
-#include "appenum.h"
-#include "controllersupport.h"
-#include "datapaths.h"
-#include "demobus.h"
-#include "mainwindow.h"
-#include "registration.h"
-#include "simulatorfixture.h"
-#include "testsupport.h"
+#include "app/appenum.h"
+#include "app/datapaths.h"
+#include "app/registration.h"
+#include "controller/demobus.h"
+#include "controller/mainwindow.h"
+#include "tests/controllersupport.h"
+#include "tests/simulatorfixture.h"
+#include "tests/testsupport.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Workbook export of a screen's chart history, read back with openpyxl.
-#include "excelexport.h"
-#include "testsupport.h"
-#include "xlsxreader.h"
+#include "modbus/readings/excelexport.h"
+#include "tests/testsupport.h"
+#include "tests/xlsxreader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The factory login: the typed password is checked against the salted key in
 // factory.ini beside the program, as shipped in the repository.
-#include "factorypassword.h"
-#include "mainwindow.h"
-#include "registration.h"
+#include "app/registration.h"
+#include "controller/mainwindow.h"
+#include "settings/factorypassword.h"
 
 #include <QFile>
 #include <QProcess>

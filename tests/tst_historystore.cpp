@@ -1,9 +1,9 @@
 // The compact history of a screen's readings, and the workbook written from
 // it: the same, part for part, as the workbook written from the readings as
 // rows of texts and values, which is how the history was kept before.
-#include "excelexport.h"
-#include "historystore.h"
-#include "xlsxreader.h"
+#include "modbus/readings/excelexport.h"
+#include "modbus/readings/historystore.h"
+#include "tests/xlsxreader.h"
 
 #include <QDateTime>
 #include <QProcess>

@@ -1,6 +1,6 @@
 // The quiet guard of a serial line after a fault: how long it holds the next
 // request, at the edges the simulator cannot time finely enough.
-#include "lineguard.h"
+#include "modbus/bus/lineguard.h"
 
 #include <QSerialPort>
 #include <QtTest>

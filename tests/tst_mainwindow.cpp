@@ -1,11 +1,11 @@
 // MainWindow's properties, the settings they record, the accessors and the
 // signal interface the scene binds to.
-#include "configstore.h"
-#include "consoletext.h"
-#include "controllersupport.h"
-#include "mainwindow.h"
-#include "registration.h"
-#include "testsupport.h"
+#include "app/registration.h"
+#include "controller/mainwindow.h"
+#include "modbus/consoletext.h"
+#include "settings/configstore.h"
+#include "tests/controllersupport.h"
+#include "tests/testsupport.h"
 
 #include <QJsonArray>
 #include <QMetaMethod>

@@ -1,14 +1,14 @@
 // MainWindow end to end: the scene's commands drive the real Modbus worker
 // against the simulator on its pseudo-terminal, and the results come back
 // through the relayed signals.
-#include "configstore.h"
-#include "consoletext.h"
-#include "controllersupport.h"
-#include "mainwindow.h"
-#include "registration.h"
-#include "simulatorfixture.h"
-#include "testsupport.h"
-#include "xlsxreader.h"
+#include "app/registration.h"
+#include "controller/mainwindow.h"
+#include "modbus/consoletext.h"
+#include "settings/configstore.h"
+#include "tests/controllersupport.h"
+#include "tests/simulatorfixture.h"
+#include "tests/testsupport.h"
+#include "tests/xlsxreader.h"
 
 #include <QDir>
 #include <QFile>

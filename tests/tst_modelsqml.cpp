@@ -1,10 +1,10 @@
 // The item models as the scene uses them: created from QML through the
 // program's own registration, read by delegates through their role names.
-#include "baudratemodel.h"
-#include "registration.h"
-#include "tabledata.h"
-#include "tablemodbus.h"
-#include "testsupport.h"
+#include "app/registration.h"
+#include "models/baudratemodel.h"
+#include "models/tabledata.h"
+#include "models/tablemodbus.h"
+#include "tests/testsupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

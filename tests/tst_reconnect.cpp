@@ -2,13 +2,13 @@
 // comes back ("plug") behind the same path; the controller reconnects with
 // the same settings and the reading of every screen resumes. The test plays
 // the scene's part: every connect starts a cyclic read-info pass.
-#include "controllersupport.h"
-#include "mainwindow.h"
-#include "portidentity.h"
-#include "registration.h"
-#include "scanport.h"
-#include "simulatorfixture.h"
-#include "testsupport.h"
+#include "app/registration.h"
+#include "controller/mainwindow.h"
+#include "controller/portidentity.h"
+#include "controller/scanport.h"
+#include "tests/controllersupport.h"
+#include "tests/simulatorfixture.h"
+#include "tests/testsupport.h"
 
 #include <QFileInfo>
 #include <QMutex>

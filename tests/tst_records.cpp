@@ -1,6 +1,6 @@
-#include "records.h"
-#include "registration.h"
-#include "sensoru.h"
+#include "app/records.h"
+#include "app/registration.h"
+#include "devices/sensoru.h"
 
 #include <QThread>
 #include <QtTest>

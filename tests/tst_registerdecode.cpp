@@ -1,6 +1,6 @@
 // Decoding of one raw register value by its row's lineChart rule: the edges
 // the simulator's register map does not reach.
-#include "registerdecode.h"
+#include "modbus/readings/registerdecode.h"
 
 #include <QtTest>
 

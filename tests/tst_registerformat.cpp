@@ -1,7 +1,7 @@
 // Display formats of registers: every format and order both ways on known
 // bit patterns, what a typed value may not be, how a block of registers falls
 // into values, and the conventional references of addresses.
-#include "registerformat.h"
+#include "modbus/registerformat.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The serial port watcher, fed with port lists the test changes while it polls.
-#include "consoletext.h"
-#include "controllersupport.h"
-#include "mainwindow.h"
-#include "registration.h"
+#include "app/registration.h"
+#include "controller/mainwindow.h"
+#include "modbus/consoletext.h"
+#include "tests/controllersupport.h"
 
 #include <QTemporaryDir>
 #include <QThread>

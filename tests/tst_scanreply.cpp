@@ -1,5 +1,5 @@
 // The value a device's answer to the slave ID probe yields, from raw frames.
-#include "scanreply.h"
+#include "modbus/jobs/scanreply.h"
 
 #include <QtTest>
 

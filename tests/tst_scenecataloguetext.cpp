@@ -7,8 +7,8 @@
 // costs no more memory per reading than any other. Any QML warning fails the
 // test.
 
-#include "simulatedscene.h"
-#include "tabledata.h"
+#include "models/tabledata.h"
+#include "tests/simulatedscene.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>

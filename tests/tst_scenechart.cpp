@@ -5,9 +5,9 @@
 // lines, while the exported workbook (read back by openpyxl) keeps exactly
 // the readings taken. Any QML warning fails the test.
 
-#include "chartfeeder.h"
-#include "simulatedscene.h"
-#include "xlsxreader.h"
+#include "models/chartfeeder.h"
+#include "tests/simulatedscene.h"
+#include "tests/xlsxreader.h"
 
 #include <QGraphicsTextItem>
 #include <QImageReader>

@@ -3,11 +3,11 @@
 // pseudo-terminal: connect and read, scan, write from the Modbus window, the
 // port vanishing, the factory login. Any QML warning fails the test.
 
-#include "controllersupport.h"
-#include "factorypassword.h"
-#include "scenefixture.h"
-#include "simulatorfixture.h"
-#include "testsupport.h"
+#include "settings/factorypassword.h"
+#include "tests/controllersupport.h"
+#include "tests/scenefixture.h"
+#include "tests/simulatorfixture.h"
+#include "tests/testsupport.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>

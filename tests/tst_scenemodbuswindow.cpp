@@ -5,9 +5,9 @@
 // written and read back; the address switch changes what is shown, not what
 // is sent. Any QML warning fails the test.
 
-#include "simulatedscene.h"
-#include "tabledata.h"
-#include "tablemodbus.h"
+#include "models/tabledata.h"
+#include "models/tablemodbus.h"
+#include "tests/simulatedscene.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -6,9 +6,9 @@
 // the new ID; a device screen for a silent slave shows its own time-outs.
 // Any QML warning fails the test.
 
-#include "chartfeeder.h"
-#include "simulatedscene.h"
-#include "tabledata.h"
+#include "models/chartfeeder.h"
+#include "models/tabledata.h"
+#include "tests/simulatedscene.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
 // The sensor list read from the catalogue beside the program.
-#include "sensormodel.h"
-#include "testsupport.h"
+#include "models/sensormodel.h"
+#include "tests/testsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // The sensor search list: what the engineer types filters the catalogue.
-#include "sensormodel.h"
-#include "sensorsearchmodel.h"
-#include "testsupport.h"
+#include "models/sensormodel.h"
+#include "models/sensorsearchmodel.h"
+#include "tests/testsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

@@ -1,11 +1,11 @@
 // Turning the chosen model into a sensor object, the catalogue queries, and
 // the commands' refusals when no link or no sensor object exists.
-#include "configstore.h"
-#include "consoletext.h"
-#include "controllersupport.h"
-#include "mainwindow.h"
-#include "registration.h"
-#include "testsupport.h"
+#include "app/registration.h"
+#include "controller/mainwindow.h"
+#include "modbus/consoletext.h"
+#include "settings/configstore.h"
+#include "tests/controllersupport.h"
+#include "tests/testsupport.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
-#include "humiu.h"
-#include "registration.h"
+#include "app/registration.h"
+#include "devices/humiu.h"
 
 #include <QJsonDocument>
 #include <QtTest>

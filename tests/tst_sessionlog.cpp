@@ -1,10 +1,10 @@
 // The session log: its CSV read back by python's csv module, its retention,
 // a disk that fills up, and the log of a real read against brixel-sim,
 // including one whose program is killed mid-run.
-#include "consoletext.h"
-#include "sessionlog.h"
-#include "testsupport.h"
-#include "workerrig.h"
+#include "modbus/consoletext.h"
+#include "modbus/readings/sessionlog.h"
+#include "tests/testsupport.h"
+#include "tests/workerrig.h"
 
 #include <QDir>
 #include <QProcess>
@@ -122,7 +122,7 @@ private:
 
 void TestSessionLog::initTestCase()
 {
-    registerApplicationTypes();
+    registerMetaTypes();
     QVERIFY2(!SimulatorProcess::program().isEmpty(), "brixel-sim is not built");
     QVERIFY(data_.isValid());
 }

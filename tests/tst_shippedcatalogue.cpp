@@ -4,8 +4,8 @@
 // tests read dataSensor.json the way the program does and check what the
 // program relies on, model by model.
 
-#include "catalogue.h"
-#include "testsupport.h"
+#include "modbus/catalogue.h"
+#include "tests/testsupport.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 // The sensor simulator, read by independent masters: libmodbus over the
 // pseudo-terminal or TCP, mbpoll, and raw frames on the line.
-#include "catalogue.h"
-#include "consoletext.h"
-#include "simulatorfixture.h"
-#include "testsupport.h"
+#include "modbus/catalogue.h"
+#include "modbus/consoletext.h"
+#include "tests/simulatorfixture.h"
+#include "tests/testsupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>

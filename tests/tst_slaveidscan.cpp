@@ -1,9 +1,9 @@
 // The slave ID scan on a real serial line: a pseudo-terminal served by the
 // sensor simulator, whose devices answer only at their own line settings.
-#include "catalogue.h"
-#include "consoletext.h"
-#include "simulatorfixture.h"
-#include "slaveidscan.h"
+#include "modbus/catalogue.h"
+#include "modbus/consoletext.h"
+#include "modbus/jobs/slaveidscan.h"
+#include "tests/simulatorfixture.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "registration.h"
+#include "app/registration.h"
 
 #include <QProcess>
 #include <QQmlComponent>

@@ -1,6 +1,6 @@
 // The analysis and factory tables of a data screen.
-#include "tabledata.h"
-#include "testsupport.h"
+#include "models/tabledata.h"
+#include "tests/testsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // The register grid of the Modbus window's manual write.
-#include "consoletext.h"
-#include "tablemodbus.h"
-#include "testsupport.h"
+#include "modbus/consoletext.h"
+#include "models/tablemodbus.h"
+#include "tests/testsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

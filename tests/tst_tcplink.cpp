@@ -3,13 +3,13 @@
 // console line with host, port and the system's reason (not the serial
 // line's "USB unplugin"), and no retries; the address and port are checked;
 // the TCP settings and the reconnect switch travel through configurations.
-#include "appenum.h"
-#include "configstore.h"
-#include "controllersupport.h"
-#include "mainwindow.h"
-#include "registration.h"
-#include "simulatorfixture.h"
-#include "testsupport.h"
+#include "app/appenum.h"
+#include "app/registration.h"
+#include "controller/mainwindow.h"
+#include "settings/configstore.h"
+#include "tests/controllersupport.h"
+#include "tests/simulatorfixture.h"
+#include "tests/testsupport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

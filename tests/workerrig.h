@@ -3,10 +3,10 @@
 // A Modbus sensor object with its worker thread, talking to brixel-sim over a
 // pseudo-terminal (or TCP), with spies on everything it reports.
 
-#include "catalogue.h"
-#include "modbusu.h"
-#include "registration.h"
-#include "simulatorfixture.h"
+#include "app/metatypes.h"
+#include "modbus/catalogue.h"
+#include "modbus/modbusu.h"
+#include "tests/simulatorfixture.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -66,9 +66,11 @@ inline Match text(const QString &part)
     return [part](const QList<QVariant> &args) { return args.at(0).toString().contains(part); };
 }
 
-struct Rig {
+// A sensor object with its worker thread and spies on everything it
+// reports; the line behind it is the simulator's (Rig) or a scripted one
+// (ScriptedRig, scriptedrig.h).
+struct RigBase {
     QTemporaryDir dir;
-    SimulatorProcess sim;
     QJsonObject entry;
     std::unique_ptr<ModbusU> sensor;
     MainWD_t md;
@@ -76,34 +78,20 @@ struct Rig {
     std::unique_ptr<QSignalSpy> checkConnect, startWork, finishWork, console, analysis, factory, chart, clearTable,
         updateInterface, addScreen;
 
-    // Writes the catalogue into the rig's own folder, starts the simulator
-    // with it and builds the sensor object for `model`.
-    bool start(const QByteArray &catalogue, const QString &model, const QStringList &simArguments, QString *error)
+    // The sensor goes first: its line must outlive it.
+    virtual ~RigBase() = default;
+
+    // The catalogue's entry of `model`, and parameters for a serial line on `port`.
+    bool prepare(const QByteArray &catalogue, const QString &model, const QString &port, QString *error)
     {
-        const QString path = dir.filePath(QStringLiteral("dataSensor.json"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(catalogue) != catalogue.size()) {
-            *error = QStringLiteral("cannot write the catalogue");
-            return false;
-        }
-        file.close();
         bool found = false;
         entry = Catalogue::findEntry(QJsonDocument::fromJson(catalogue).array(), model, &found);
         if (!found) {
             *error = QStringLiteral("model not in the catalogue");
             return false;
         }
-        QStringList arguments{QStringLiteral("--catalogue"), path};
-        arguments += simArguments;
-        if (!sim.start(arguments)) {
-            *error = sim.errorString();
-            return false;
-        }
-        sensor.reset(new ModbusU(entry, model));
-        attachSpies();
-
         md.nameSensor = model;
-        md.portname = sim.devicePath();
+        md.portname = port;
         md.baudRate = QSerialPort::Baud9600;
         md.dataBits = QSerialPort::Data8;
         md.parity = QSerialPort::NoParity;
@@ -138,16 +126,6 @@ struct Rig {
         for (QSignalSpy *spy : {checkConnect.get(), startWork.get(), finishWork.get(), console.get(), analysis.get(),
                                 factory.get(), chart.get(), clearTable.get(), updateInterface.get(), addScreen.get()})
             spy->clear();
-    }
-
-    // Sets raw values on the simulated device (each "table:address", value).
-    bool setValues(int slave, const QList<QPair<QString, int>> &values)
-    {
-        for (const auto &value : values) {
-            if (!sim.command(QStringLiteral("set %1 %2 %3").arg(slave).arg(value.first).arg(value.second)))
-                return false;
-        }
-        return true;
     }
 
     bool connectLine()
@@ -197,6 +175,48 @@ struct Rig {
                 return spy.at(i).at(0).value<QVector<QVariantList>>();
         }
         return {};
+    }
+};
+
+// Talking to brixel-sim over a pseudo-terminal (or TCP).
+struct Rig : RigBase {
+    SimulatorProcess sim;
+
+    ~Rig() override { sensor.reset(); }
+
+    // Writes the catalogue into the rig's own folder, starts the simulator
+    // with it and builds the sensor object for `model`.
+    bool start(const QByteArray &catalogue, const QString &model, const QStringList &simArguments, QString *error)
+    {
+        const QString path = dir.filePath(QStringLiteral("dataSensor.json"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(catalogue) != catalogue.size()) {
+            *error = QStringLiteral("cannot write the catalogue");
+            return false;
+        }
+        file.close();
+        QStringList arguments{QStringLiteral("--catalogue"), path};
+        arguments += simArguments;
+        if (!prepare(catalogue, model, QString(), error))
+            return false;
+        if (!sim.start(arguments)) {
+            *error = sim.errorString();
+            return false;
+        }
+        md.portname = sim.devicePath();
+        sensor.reset(new ModbusU(entry, model));
+        attachSpies();
+        return true;
+    }
+
+    // Sets raw values on the simulated device (each "table:address", value).
+    bool setValues(int slave, const QList<QPair<QString, int>> &values)
+    {
+        for (const auto &value : values) {
+            if (!sim.command(QStringLiteral("set %1 %2 %3").arg(slave).arg(value.first).arg(value.second)))
+                return false;
+        }
+        return true;
     }
 };
 

@@ -2,10 +2,10 @@
 // catalogue and a configuration. Any bytes must parse to a refusal or to
 // values that are safe to use: no crash, no undefined behaviour, and every
 // register row and every setting that comes through inside its range.
-#include "catalogue.h"
-#include "configfile.h"
-#include "registerformat.h"
-#include "settingrules.h"
+#include "modbus/catalogue.h"
+#include "modbus/registerformat.h"
+#include "settings/configfile.h"
+#include "settings/settingrules.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

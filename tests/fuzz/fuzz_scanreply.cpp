@@ -2,8 +2,8 @@
 // the CRC check and the reply value parser. Any frame must come back as a
 // value or as none, without a crash, a read out of bounds or undefined
 // behaviour, and a value only ever from a frame with a correct CRC.
-#include "consoletext.h"
-#include "scanreply.h"
+#include "modbus/consoletext.h"
+#include "modbus/jobs/scanreply.h"
 
 #include <cstddef>
 #include <cstdint>

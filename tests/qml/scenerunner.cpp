@@ -9,7 +9,7 @@
 //
 // QML tests reach the real scene through SceneTestCase.qml (see there) and
 // the context object `sceneSupport` set up below.
-#include "registration.h"
+#include "app/registration.h"
 
 #include <QApplication>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "faults.h"
+#include "tools/brixel-sim/faults.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "linesettings.h"
+#include "tools/brixel-sim/linesettings.h"
 
 qint64 LineSettings::wireTimeUs(int characters) const
 {

@@ -1,6 +1,6 @@
 // brixel-sim: sensors of the catalogue on a simulated RS-485 line (a
 // pseudo-terminal) or behind a Modbus TCP server, served by libmodbus.
-#include "simulator.h"
+#include "tools/brixel-sim/simulator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "modbusengine.h"
+#include "tools/brixel-sim/modbusengine.h"
 
 #include <cerrno>
 #include <fcntl.h>

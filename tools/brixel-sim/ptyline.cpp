@@ -1,4 +1,4 @@
-#include "ptyline.h"
+#include "tools/brixel-sim/ptyline.h"
 
 #include <QFile>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "linesettings.h"
+#include "tools/brixel-sim/linesettings.h"
 
 #include <QByteArray>
 #include <QObject>

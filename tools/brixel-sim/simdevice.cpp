@@ -1,4 +1,4 @@
-#include "simdevice.h"
+#include "tools/brixel-sim/simdevice.h"
 
 #include <QtMath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue.h"
-#include "linesettings.h"
+#include "modbus/catalogue.h"
+#include "tools/brixel-sim/linesettings.h"
 
 #include <QList>
 #include <QMap>

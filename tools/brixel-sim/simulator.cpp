@@ -1,10 +1,10 @@
-#include "simulator.h"
+#include "tools/brixel-sim/simulator.h"
 
-#include "catalogue.h"
-#include "consoletext.h"
-#include "modbusengine.h"
-#include "ptyline.h"
-#include "tcpline.h"
+#include "modbus/catalogue.h"
+#include "modbus/consoletext.h"
+#include "tools/brixel-sim/modbusengine.h"
+#include "tools/brixel-sim/ptyline.h"
+#include "tools/brixel-sim/tcpline.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

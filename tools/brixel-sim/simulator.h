@@ -1,8 +1,8 @@
 #pragma once
 
-#include "faults.h"
-#include "linesettings.h"
-#include "simdevice.h"
+#include "tools/brixel-sim/faults.h"
+#include "tools/brixel-sim/linesettings.h"
+#include "tools/brixel-sim/simdevice.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "tcpline.h"
+#include "tools/brixel-sim/tcpline.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -10,11 +10,11 @@
 // main-window-modbus-read.png.
 // The light theme is reached as a loaded configuration reaches it: through
 // the controller's interface update. Used by tools/make_screenshots.sh.
-#include "appenum.h"
-#include "mainwindow.h"
-#include "startup.h"
-#include "tabledata.h"
-#include "tablemodbus.h"
+#include "app/appenum.h"
+#include "app/startup.h"
+#include "controller/mainwindow.h"
+#include "models/tabledata.h"
+#include "models/tablemodbus.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,321 @@
+#include "modbus/bus/qtlink.h"
+
+#include "devices/sensoru.h"
+
+#include <QEventLoop>
+#include <QModbusReply>
+#include <QModbusRtuSerialMaster>
+#include <QModbusTcpClient>
+#include <QSerialPort>
+#include <QTimer>
+#include <limits>
+
+namespace {
+constexpr int kReplyBoundSlackMs = 1000;
+} // namespace
+
+Link *QtLink::create(const MainWD_t &params, QObject *parent)
+{
+    QModbusClient *client = nullptr;
+    QString tcpPeer;
+    if (params.connectType == SensorU::SERIAL) {
+        client = new QModbusRtuSerialMaster;
+        client->setConnectionParameter(QModbusDevice::SerialPortNameParameter, params.portname);
+        client->setConnectionParameter(QModbusDevice::SerialParityParameter, params.parity);
+        client->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, params.baudRate);
+        client->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, params.dataBits);
+        client->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, params.stopBits);
+    } else if (params.connectType == SensorU::TCP) {
+        client = new QModbusTcpClient;
+        client->setConnectionParameter(QModbusDevice::NetworkPortParameter, params.portSever.toInt());
+        client->setConnectionParameter(QModbusDevice::NetworkAddressParameter, params.ipAddress);
+        tcpPeer = params.ipAddress + QLatin1Char(':') + params.portSever;
+    } else {
+        return nullptr;
+    }
+    return new QtLink(client, tcpPeer, params.timeOuts, parent);
+}
+
+QtLink::QtLink(QModbusClient *client, const QString &tcpPeer, int timeoutMs, QObject *parent)
+    : Link(parent)
+    , client_(client)
+    , tcpPeer_(tcpPeer)
+{
+    client_->setParent(this);
+    connect(client_, &QModbusDevice::stateChanged, this, [this](QModbusDevice::State state) {
+        if (state == QModbusDevice::ConnectedState)
+            linkWasUp_ = true;
+        Q_EMIT stateChanged(state);
+    });
+    connect(client_, &QModbusDevice::errorOccurred, this, &QtLink::onClientError);
+    // The client's own port: the bytes it receives tell when the line fell silent.
+    if (auto *port = client_->findChild<QSerialPort *>())
+        connect(port, &QSerialPort::readyRead, this, [this] { lineGuard_.noteBytes(lineGuard_.nowUs()); });
+    client_->setTimeout(timeoutMs);
+    setRetries(0);
+}
+
+// The client is dropped without a word: its state changes and errors belong
+// to a connection that no longer exists.
+QtLink::~QtLink()
+{
+    disconnect(client_, nullptr, this, nullptr);
+    delete client_;
+}
+
+void QtLink::open()
+{
+    client_->connectDevice();
+}
+
+void QtLink::close()
+{
+    if (client_->state() != QModbusDevice::UnconnectedState)
+        client_->disconnectDevice();
+}
+
+QModbusDevice::State QtLink::state() const
+{
+    return client_->state();
+}
+
+// A vanished serial device does not close itself: the client keeps raising
+// ReadError and ConnectionError, hundreds of thousands a second. Either one
+// means the line is gone: it is told once, and the rest are not listened to.
+void QtLink::onClientError(QModbusDevice::Error error)
+{
+    if (error != QModbusDevice::ConnectionError && error != QModbusDevice::ReadError) {
+        Q_EMIT errorOccurred(error);
+        return;
+    }
+    disconnect(client_, &QModbusDevice::errorOccurred, this, &QtLink::onClientError);
+    Q_EMIT lost(lossText());
+}
+
+// One line for a failed link. TCP: the peer and the system's reason
+// ("Connection refused", "The remote host closed the connection", ...). A
+// serial line that was up and vanished is "USB unplugin"; one that never
+// opened is named with the system's reason ("Permission denied", ...).
+QString QtLink::lossText() const
+{
+    QString reason = client_->errorString();
+    if (tcpPeer_.isEmpty()) {
+        const QString port = client_->connectionParameter(QModbusDevice::SerialPortNameParameter).toString();
+        return linkWasUp_ ? QStringLiteral("USB unplugin")
+                          : QStringLiteral("Serial port %1 could not be opened: %2").arg(port, reason);
+    }
+    const int open = reason.indexOf(QLatin1Char('('));
+    const int close = reason.lastIndexOf(QLatin1Char(')'));
+    if (open >= 0 && close > open) // Qt wraps it: "TCP socket error (reason)."
+        reason = reason.mid(open + 1, close - open - 1);
+    const QString what = linkWasUp_ ? QStringLiteral("TCP connection to %1 lost: %2")
+                                    : QStringLiteral("TCP connection to %1 failed: %2");
+    return what.arg(tcpPeer_, reason);
+}
+
+// A serial client would repeat a timed-out request at once, straight into
+// the path of the late reply: there the link repeats it, after the guard.
+void QtLink::setRetries(int retries)
+{
+    Link::setRetries(retries);
+    client_->setNumberOfRetries(onSerialLine() ? 0 : retries);
+}
+
+int QtLink::repeats() const
+{
+    return onSerialLine() ? retries_ : 0;
+}
+
+bool QtLink::onSerialLine() const
+{
+    return tcpPeer_.isEmpty();
+}
+
+// The RTU client waits its inter-frame delay before sending each request.
+qint64 QtLink::ownGapUs() const
+{
+    if (const auto *rtu = qobject_cast<const QModbusRtuSerialMaster *>(client_))
+        return qint64((rtu->interFrameDelay() + 999) / 1000) * 1000;
+    return 0;
+}
+
+// Only asked while a reply of the device is outstanding.
+int QtLink::replyBoundMs() const
+{
+    // In 64 bits: a huge time-out must not wrap into a short or negative bound.
+    const qint64 bound = qint64(qMax(0, client_->numberOfRetries()) + 1) * (qint64(client_->timeout()) + kReplyBoundSlackMs);
+    return int(qBound<qint64>(0, bound, std::numeric_limits<int>::max()));
+}
+
+// Every request goes out here, once the line is quiet. A stop that ends the
+// wait for quiet, or comes with the client's refusal, cuts the request.
+Reply QtLink::attempt(const Request &request)
+{
+    Reply reply;
+    reply.outcome = Reply::Cut;
+    if (!waitForQuietLine())
+        return reply;
+    QModbusReply *pending = request.kind == Request::Write ? client_->sendWriteRequest(request.unit, request.unitId)
+                                                        : client_->sendReadRequest(request.unit, request.unitId);
+    if (!pending) {
+        if (!stopRequested()) {
+            reply.outcome = Reply::Refused;
+            reply.errorText = client_->errorString();
+        }
+        return reply;
+    }
+    if (pending->isFinished()) {
+        pending->deleteLater();
+        reply.sent = true;
+        reply.outcome = Reply::NoAnswer;
+        return reply;
+    }
+    return waitForReply(pending);
+}
+
+// The nested loop runs until the reply is handled, bounded by the client's
+// time-out and retries so that a reply the client forgets still ends with a
+// time-out.
+Reply QtLink::waitForReply(QModbusReply *reply)
+{
+    result_ = Reply();
+    result_.outcome = Reply::Cut;
+    result_.sent = true;
+    currentReply_ = reply;
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(&bound, &QTimer::timeout, reply, [reply] {
+        if (!reply->isFinished())
+            reply->setError(QModbusDevice::TimeoutError, QModbusClient::tr("Request timeout."));
+    });
+    connect(reply, &QModbusReply::finished, this, &QtLink::readReady);
+    bound.start(replyBoundMs());
+    replyWait_ = &loop;
+    loop.exec();
+    replyWait_ = nullptr;
+
+    // The loop also ends when the thread quits or the client is deleted.
+    if (currentReply_ == reply) {
+        disconnect(reply, nullptr, this, nullptr);
+        reply->deleteLater();
+    }
+    currentReply_ = nullptr;
+    return result_;
+}
+
+void QtLink::readReady()
+{
+    auto *reply = qobject_cast<QModbusReply *>(sender());
+    if (!reply || reply != currentReply_)
+        return;
+    noteAnswer();
+    disconnect(reply, nullptr, this, nullptr);
+    currentReply_ = nullptr;
+    noteLineFault(reply->error());
+
+    result_.error = reply->error();
+    // The data alone: QtSerialBus stores the function code of a received
+    // answer sign-extended, and loading that as its enumeration (as copying
+    // the PDU does) is undefined behaviour.
+    result_.answerData = reply->rawResult().data();
+    switch (reply->error()) {
+    case QModbusDevice::NoError:
+        result_.outcome = Reply::Answered;
+        result_.values = reply->result();
+        break;
+    case QModbusDevice::ProtocolError:
+        result_.outcome = Reply::Exception;
+        result_.errorText = reply->errorString();
+        break;
+    default:
+        result_.outcome = Reply::Failed;
+        result_.errorText = reply->errorString();
+        break;
+    }
+    reply->deleteLater();
+    if (replyWait_)
+        replyWait_->quit();
+}
+
+void QtLink::cut()
+{
+    if (currentReply_ && !currentReply_->isFinished())
+        abandon(currentReply_);
+    if (quietWait_)
+        quietWait_->quit();
+}
+
+// Ends the wait for a reply without an answer. The client keeps the request
+// open until it is answered or times out; how it ends is still watched, as
+// a time-out then calls for the guard.
+void QtLink::abandon(QModbusReply *reply)
+{
+    disconnect(reply, nullptr, this, nullptr);
+    currentReply_ = nullptr;
+    abandoned_ = reply;
+    abandonedUntilUs_ = lineGuard_.nowUs() + qint64(replyBoundMs()) * 1000;
+    connect(reply, &QModbusReply::finished, this, [this, reply] {
+        disconnect(reply, nullptr, this, nullptr);
+        noteLineFault(reply->error());
+        reply->deleteLater();
+        if (quietWait_)
+            quietWait_->quit();
+    });
+    if (replyWait_)
+        replyWait_->quit();
+}
+
+// Holds the next request on a serial line while a request cut short by a
+// stop may still be answered, and after a fault while the guard lasts.
+// False when a stop came first.
+bool QtLink::waitForQuietLine()
+{
+    bool stopped = false;
+    for (qint64 waitUs; onSerialLine() && (waitUs = quietForUs()) > 0;) {
+        if ((stopped = stopRequested()))
+            break;
+        // Ends early when the cut request ends or cut() runs.
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(int((waitUs + 999) / 1000));
+        quietWait_ = &loop;
+        loop.exec();
+        quietWait_ = nullptr;
+    }
+    if (!stopped)
+        lineGuard_.release();
+    return !stopped;
+}
+
+// How long the serial line must stay quiet from now on.
+qint64 QtLink::quietForUs()
+{
+    const qint64 now = lineGuard_.nowUs();
+    if (abandoned_ && !abandoned_->isFinished()) {
+        if (now < abandonedUntilUs_)
+            return abandonedUntilUs_ - now;
+        abandoned_ = nullptr; // the client never told how it ended: taken as timed out
+        lineGuard_.noteFault(now, qint64(client_->timeout()) * 1000);
+    }
+    const auto parameter = [this](QModbusDevice::ConnectionParameter p) {
+        return client_->connectionParameter(p).toInt();
+    };
+    return lineGuard_.quietForUs(now, LineGuard::characterUs(parameter(QModbusDevice::SerialBaudRateParameter),
+                                                             parameter(QModbusDevice::SerialDataBitsParameter),
+                                                             parameter(QModbusDevice::SerialParityParameter),
+                                                             parameter(QModbusDevice::SerialStopBitsParameter)));
+}
+
+// A request that ended without a usable answer may still be answered late.
+// An exception reply is an answer; an aborted request went with its connection.
+void QtLink::noteLineFault(QModbusDevice::Error error)
+{
+    if (error != QModbusDevice::NoError && error != QModbusDevice::ProtocolError
+        && error != QModbusDevice::ReplyAbortedError && onSerialLine())
+        lineGuard_.noteFault(lineGuard_.nowUs(), qint64(client_->timeout()) * 1000);
+}

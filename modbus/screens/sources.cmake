@@ -1,0 +1,3 @@
+# modbus/screens/: the device screens and their histories.
+brixel_sources(brixelbus
+  screenbook.cpp screenbook.h)

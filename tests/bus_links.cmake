@@ -1,0 +1,22 @@
+# Fails when one of the programs (a comma-separated list) loads a Qt module of
+# the scene: Gui, Widgets, Qml, Quick or Charts.
+# Called by CTest: cmake -DPROGRAMS=a,b,... -P bus_links.cmake
+string(REPLACE "," ";" programs "${PROGRAMS}")
+set(found)
+foreach(program ${programs})
+  execute_process(COMMAND ldd ${program} OUTPUT_VARIABLE libraries RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "ldd failed on ${program}")
+  endif()
+  string(REGEX MATCHALL "libQt5(Gui|Widgets|Qml|QmlModels|Quick|QuickControls2|Charts)\\.so" scene "${libraries}")
+  if(scene)
+    list(REMOVE_DUPLICATES scene)
+    list(APPEND found "${program}: ${scene}")
+  endif()
+endforeach()
+if(found)
+  string(REPLACE ";" "\n" found "${found}")
+  message(FATAL_ERROR "scene modules loaded by bus programs:\n${found}")
+endif()
+list(LENGTH programs count)
+message(STATUS "${count} programs, none loads a scene module")
