@@ -248,6 +248,7 @@ bool TcpLink::wait(int ms)
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer); // a coarse one may end a time-out 5 % early
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(ms);
     wait_ = &loop;
