@@ -168,6 +168,7 @@ void TestReplyCheck::answerThatDoesNotFitIsRefused()
         rig.md.portSever = QString::number(rig.sim.tcpPort());
     }
     rig.md.timeOuts = 500;
+    rig.md.sessionLog = true;
     QVERIFY(rig.connectLine());
 
     int finished = 0;
@@ -183,11 +184,19 @@ void TestReplyCheck::answerThatDoesNotFitIsRefused()
     }
     QCOMPARE(finished, -1);
     const QStringList lines = rig.consoleLines();
+    const QString logLine = lines.filter(QStringLiteral("Session log: ")).value(0);
+    QVERIFY2(!logLine.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+    const QString logPath = logLine.section(QStringLiteral("Session log: "), 1).section(QLatin1Char('<'), 0, 0);
     QCOMPARE(lines.filter(QStringLiteral("Read response error")), QStringList{ConsoleText::warnForm(warning)});
 
     // Nothing of the refused answer is shown: the rows before it are, the
     // refused row and those after it are not.
     QCOMPARE(rig.chart->size(), 0);
+    QFile log(logPath);
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(logPath));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QVERIFY2(!logged.contains(QLatin1String("Temperature")), qPrintable(logged));
+    QCOMPARE(logged.count(QLatin1String("\r\n")), work == Work::ReadInfo ? 2 : 1); // the header (and ID)
     if (work == Work::ReadInfo) {
         QVERIFY(lines.filter(QStringLiteral("[ID]-RX")).size() == 1);
         QVERIFY(lines.filter(QStringLiteral("[Temperature]-RX")).isEmpty());
