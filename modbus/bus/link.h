@@ -102,6 +102,9 @@ Q_SIGNALS:
     void lost(const QString &reason);
     // Any other error the line reports outside a transaction's outcome.
     void errorOccurred(QModbusDevice::Error error);
+    // Something the line did by itself that the console tells as a warning
+    // (a connection opened again after its stream fell out of step).
+    void notice(const QString &text);
 
 protected:
     // One sending of the request and the wait for its answer.
