@@ -89,6 +89,7 @@ void ModbusObj::connectSensor(MainWD_t md)
     connect(link_, &Link::stateChanged, this, &ModbusObj::handleStateChanged);
     connect(link_, &Link::lost, this, &ModbusObj::onLinkLost);
     connect(link_, &Link::errorOccurred, this, &ModbusObj::errorOccurred);
+    connect(link_, &Link::traffic, this, &ModbusObj::traffic);
     link_->setStopCheck([this] { return runner_.stopRequested(); });
     closeWhenWorkEnds_ = false;
     router_.setLogWanted(md.sessionLog);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/records.h"
+#include "modbus/bus/wirerecord.h"
 
 #include <QElapsedTimer>
 #include <QModbusDataUnit>
@@ -49,6 +50,7 @@ struct Reply {
     QString errorText;      // the link's words for the error or the refusal
     QByteArray answerData;  // the answer's PDU after its function code, when one came
     QModbusDataUnit values; // what a read returned, by the request's table and start
+    WireRecord wire;        // the bytes on the wire, their times and the result class
 };
 
 // A Modbus line: opens and closes, and runs one transaction at a time on the
@@ -56,9 +58,8 @@ struct Reply {
 // through lost(). Implementations hold everything of their line's timing:
 // time-outs, repeats of a timed-out request, quiet after a fault.
 //
-// A link that sees the wire itself may check each answer against its request
-// (function, unit, count) and classify what it rejects as Failed; what went
-// over the wire and when belongs beside the outcome in Reply.
+// Each request that went out is told through traffic(), with its bytes, times
+// and result class; so are bytes that arrive outside any request.
 class Link : public QObject
 {
     Q_OBJECT
@@ -99,6 +100,8 @@ Q_SIGNALS:
     void lost(const QString &reason);
     // Any other error the line reports outside a transaction's outcome.
     void errorOccurred(QModbusDevice::Error error);
+    // One transaction on the wire, or bytes outside any (result Noise).
+    void traffic(const WireRecord &record);
 
 protected:
     // One sending of the request and the wait for its answer.

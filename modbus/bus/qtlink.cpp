@@ -1,6 +1,7 @@
 #include "modbus/bus/qtlink.h"
 
 #include "devices/sensoru.h"
+#include "modbus/consoletext.h"
 
 #include <QEventLoop>
 #include <QModbusReply>
@@ -8,10 +9,38 @@
 #include <QModbusTcpClient>
 #include <QSerialPort>
 #include <QTimer>
+#include <climits>
 #include <limits>
 
 namespace {
 constexpr int kReplyBoundSlackMs = 1000;
+
+// Qt's clients hide the frames: the monitor gets them rebuilt, unit and PDU,
+// with the checksum on a serial line.
+QByteArray frameOf(int unitId, quint8 function, const QByteArray &data, bool serial)
+{
+    QByteArray frame;
+    frame.append(char(unitId));
+    frame.append(char(function));
+    frame.append(data);
+    if (serial)
+        ConsoleText::appendCrc(frame);
+    return frame;
+}
+
+WireRecord::Result resultOf(QModbusDevice::Error error)
+{
+    switch (error) {
+    case QModbusDevice::NoError:
+        return WireRecord::Ok;
+    case QModbusDevice::ProtocolError:
+        return WireRecord::Exception;
+    case QModbusDevice::TimeoutError:
+        return WireRecord::NoReply;
+    default:
+        return WireRecord::WrongLength; // Qt took the answer for one it cannot read
+    }
+}
 } // namespace
 
 Link *QtLink::create(const MainWD_t &params, QObject *parent)
@@ -164,8 +193,12 @@ Reply QtLink::attempt(const Request &request)
         }
         return reply;
     }
+    const QModbusRequest pdu = request.pdu();
+    sentFrame_ = frameOf(request.unitId, quint8(pdu.functionCode()), pdu.data(), onSerialLine());
+    sentAt_.start();
     if (pending->isFinished()) {
         pending->deleteLater();
+        reply.wire.setBytes(sentFrame_, {});
         reply.sent = true;
         reply.outcome = Reply::NoAnswer;
         return reply;
@@ -181,6 +214,8 @@ Reply QtLink::waitForReply(QModbusReply *reply)
     result_ = Reply();
     result_.outcome = Reply::Cut;
     result_.sent = true;
+    result_.wire.setBytes(sentFrame_, {});
+    result_.wire.result = WireRecord::NoReply;
     currentReply_ = reply;
     QEventLoop loop;
     QTimer bound;
@@ -220,6 +255,16 @@ void QtLink::readReady()
     // answer sign-extended, and loading that as its enumeration (as copying
     // the PDU does) is undefined behaviour.
     result_.answerData = reply->rawResult().data();
+    WireRecord &wire = result_.wire;
+    wire.result = resultOf(reply->error());
+    if (reply->error() == QModbusDevice::NoError || reply->error() == QModbusDevice::ProtocolError) {
+        const QModbusResponse raw = reply->rawResult();
+        const quint8 function = quint8(raw.functionCode()) | (raw.isException() ? 0x80 : 0);
+        wire.setBytes(sentFrame_, frameOf(reply->serverAddress(), function, raw.data(), onSerialLine()));
+        wire.firstRxUs = wire.lastRxUs = qint32(qMin<qint64>(sentAt_.nsecsElapsed() / 1000, INT_MAX));
+        if (raw.isException() && !raw.data().isEmpty())
+            wire.exceptionCode = quint8(raw.data().at(0));
+    }
     switch (reply->error()) {
     case QModbusDevice::NoError:
         result_.outcome = Reply::Answered;

@@ -60,6 +60,8 @@ private:
     LineGuard lineGuard_;
     QPointer<QModbusReply> currentReply_; // set only while waitForReply() waits for it
     Reply result_;                        // how the current reply ended
+    QByteArray sentFrame_;                // the current request as it went out
+    QElapsedTimer sentAt_;
     QEventLoop *replyWait_ = nullptr;
     QPointer<QModbusReply> abandoned_; // cut short; the client still waits for its answer
     qint64 abandonedUntilUs_ = 0;      // when the client has given up on it at the latest
