@@ -34,6 +34,11 @@ void TrafficCounters::add(const WireRecord &record)
         return;
     case WireRecord::Refused:
         return;
+    case WireRecord::OtherSlave:
+        ++otherSlave;
+        if (record.txSize == 0)
+            return; // a frame of another slave outside any request of ours
+        break;
     case WireRecord::Ok:
         ++good;
         break;
@@ -42,9 +47,6 @@ void TrafficCounters::add(const WireRecord &record)
         break;
     case WireRecord::BadCrc:
         ++crcErrors;
-        break;
-    case WireRecord::OtherSlave:
-        ++otherSlave;
         break;
     case WireRecord::Exception:
         ++exceptions;

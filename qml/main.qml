@@ -556,10 +556,7 @@ ApplicationWindow {
                     id: actionTrafficMonitor
                     objectName: "actionTrafficMonitor"
                     text: "Traffic Monitor"
-                    onTriggered: {
-                        trafficWD.show()
-                        trafficWD.raise()
-                    }
+                    onTriggered: trafficWD.show()
                 }
             }
             MenuStyle {

@@ -131,9 +131,10 @@ void TestTrafficLog::countersAndRoundTrip()
     QCOMPARE(log.exceptions(), 1);
     QCOMPARE(log.noiseBytes(), qint64(8));
     QCOMPARE(changed.count(), 106);
-    // Within the histogram's 1 % steps.
-    QVERIFY2(qAbs(log.rttMedianMs() - 50) <= 1.0, qPrintable(QString::number(log.rttMedianMs())));
-    QVERIFY2(qAbs(log.rttP95Ms() - 95) <= 1.5, qPrintable(QString::number(log.rttP95Ms())));
+    // 102 answers (1 .. 100 ms, 10 ms, 1 ms): the 51st and 97th, within the
+    // histogram's 1 % steps.
+    QVERIFY2(qAbs(log.rttMedianMs() - 49) <= 0.5, qPrintable(QString::number(log.rttMedianMs())));
+    QVERIFY2(qAbs(log.rttP95Ms() - 95) <= 1.0, qPrintable(QString::number(log.rttP95Ms())));
     QVERIFY(log.summary().contains(QLatin1String("Requests 105")));
     QCOMPARE(log.slaves(), (QVariantList{0, 1, 9}));
 

@@ -41,7 +41,7 @@ Item {
 
     Shortcut {
         objectName: "copyShortcut"
-        sequence: StandardKey.Copy
+        sequences: [StandardKey.Copy]
         onActivated: trafficContent.copySelection()
     }
 
