@@ -170,6 +170,14 @@ void TestSceneTraffic::monitorShowsEveryTransaction()
     QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(TrafficLog::csvHeader()));
     QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("no reply")));
 
+    // For a look at the windows: BRIXEL_SHOT_DIR=<dir> saves them there.
+    const QString shots = qEnvironmentVariable("BRIXEL_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        QMetaObject::invokeMethod(resultFilter, "activated", Q_ARG(int, 0));
+        QVERIFY(monitor->grabWindow().save(shots + QStringLiteral("/traffic-monitor.png")));
+        QVERIFY(summary->window()->grabWindow().save(shots + QStringLiteral("/main-window-traffic.png")));
+    }
+
     // Reset counters: they start again, the rows stay.
     const int rowsBefore = log->rowCount();
     click(scene.find(QStringLiteral("buttonResetCounters"), monitor));
