@@ -1,6 +1,6 @@
 #include "modbus/modbusobj.h"
 
-#include "modbus/bus/qtlink.h"
+#include "modbus/bus/rtulink.h"
 #include "modbus/consoletext.h"
 #include "modbus/jobs/editjob.h"
 #include "modbus/jobs/exportjob.h"
@@ -13,7 +13,7 @@
 #include <QThread>
 
 ModbusObj::ModbusObj(const QJsonObject &sensor, QObject *parent)
-    : ModbusObj(sensor, &QtLink::create, parent)
+    : ModbusObj(sensor, &RtuLink::create, parent)
 {
 }
 
