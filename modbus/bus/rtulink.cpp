@@ -94,7 +94,10 @@ void RtuLink::open()
         return;
     setState(QModbusDevice::ConnectingState);
     if (!port_->open(QIODevice::ReadWrite)) {
-        const QString reason = port_->errorString();
+        // In the words of Qt's client, which the console has used so far.
+        const QString reason = port_->error() == QSerialPort::DeviceNotFoundError
+            ? QStringLiteral("Referenced serial device does not exist.")
+            : port_->errorString();
         Q_EMIT lost(QStringLiteral("Serial port %1 could not be opened: %2").arg(portName_, reason));
         setState(QModbusDevice::UnconnectedState);
         return;
@@ -110,6 +113,7 @@ void RtuLink::close()
         return;
     setState(QModbusDevice::ClosingState);
     cut();
+    abandonedUntilUs_ = -1;
     silence_.stop();
     port_->close();
     stray_.clear();
@@ -133,8 +137,9 @@ void RtuLink::onPortError(int error)
 void RtuLink::cut()
 {
     if (t_.open) {
-        // The device may still answer: the line stays quiet as after a time-out.
-        guard_.noteFault(guard_.nowUs(), qint64(timeoutMs_) * 1000);
+        // The device may still answer within its time-out; the line is
+        // held until it does, or as after a time-out.
+        abandonedUntilUs_ = t_.txEndUs + qint64(timeoutMs_) * 1000;
         t_.open = false;
         t_.reply.outcome = Reply::Cut;
     }
@@ -226,8 +231,15 @@ bool RtuLink::waitForQuietLine()
         if (stopRequested())
             return false;
         const qint64 now = guard_.nowUs();
+        qint64 abandonedFor = 0;
+        if (abandonedUntilUs_ >= 0 && now < abandonedUntilUs_) {
+            abandonedFor = abandonedUntilUs_ - now;
+        } else if (abandonedUntilUs_ >= 0) { // no answer came: a time-out
+            guard_.noteFault(abandonedUntilUs_, qint64(timeoutMs_) * 1000);
+            abandonedUntilUs_ = -1;
+        }
         const qint64 silenceEnd = lastWireUs_ < 0 ? now : lastWireUs_ + silenceUs();
-        const qint64 waitUs = qMax(guard_.quietForUs(now, characterUs_), silenceEnd - now);
+        const qint64 waitUs = qMax(qMax(abandonedFor, guard_.quietForUs(now, characterUs_)), silenceEnd - now);
         if (waitUs <= 0) {
             // Bytes already in the port's buffer belong to no request.
             const qint64 before = lastWireUs_;
@@ -451,6 +463,11 @@ void RtuLink::endStray()
         record.function = quint8(bytes.at(1));
         if (record.slave != lastUnit_)
             record.result = WireRecord::OtherSlave;
+        else if (abandonedUntilUs_ >= 0) { // the answer to the request cut short
+            abandonedUntilUs_ = -1;
+            if (wait_)
+                wait_->quit();
+        }
     }
     record.setBytes({}, bytes);
     Q_EMIT traffic(record);

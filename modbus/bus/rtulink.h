@@ -92,4 +92,5 @@ private:
     QByteArray stray_; // bytes outside any transaction, until the line falls silent
     qint64 strayMs_ = 0;
     int lastUnit_ = -1; // whose late reply a stray frame may be
+    qint64 abandonedUntilUs_ = -1; // a request cut short may be answered until then; -1: none
 };
