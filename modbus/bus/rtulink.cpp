@@ -18,6 +18,7 @@ constexpr qint64 kFixedSilenceUs = 1750;
 // Waits longer than this are spent in an event loop, so that queued calls
 // (a cut among them) are served; the rest is slept to the microsecond.
 constexpr qint64 kSleepBelowUs = 3000;
+constexpr qint64 kSpinUs = 120;
 
 qint32 since(qint64 fromUs, qint64 atUs)
 {
@@ -249,7 +250,13 @@ bool RtuLink::waitForQuietLine()
             continue;
         }
         if (waitUs < kSleepBelowUs) {
-            QThread::usleep(ulong(waitUs));
+            // A sleep wakes up late by some tens of µs: the last stretch is
+            // spun, so the request leaves when the silence ends.
+            if (waitUs > kSpinUs)
+                QThread::usleep(ulong(waitUs - kSpinUs));
+            const qint64 end = now + waitUs;
+            while (guard_.nowUs() < end) {
+            }
             continue;
         }
         QEventLoop loop;
