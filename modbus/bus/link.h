@@ -37,6 +37,8 @@ struct Reply {
         Refused,   // never sent: the link could not take the request
         NoAnswer,  // sent, but no answer is to come (a broadcast)
         Cut,       // ended early: a stop, the line's loss or the thread's end
+        Rejected,  // an answer came that does not fit the request (what was wrong in errorText);
+                   // none of its values is used
     };
 
     // The request went out and an answer was waited for.
@@ -58,8 +60,11 @@ struct Reply {
 // through lost(). Implementations hold everything of their line's timing:
 // time-outs, repeats of a timed-out request, quiet after a fault.
 //
-// Each request that went out is told through traffic(), with its bytes, times
-// and result class; so are bytes that arrive outside any request.
+// Every answer is checked against its request (ReplyCheck: unit, function,
+// count) before its values are handed on; one that does not fit comes back
+// Rejected. Each request that went out is told through traffic(), with its
+// bytes, times and result class; so are bytes that arrive outside any
+// request.
 class Link : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "modbus/bus/qtlink.h"
 
 #include "devices/sensoru.h"
+#include "modbus/bus/replycheck.h"
 #include "modbus/consoletext.h"
 
 #include <QEventLoop>
@@ -184,6 +185,7 @@ Reply QtLink::attempt(const Request &request)
     reply.outcome = Reply::Cut;
     if (!waitForQuietLine())
         return reply;
+    request_ = request;
     QModbusReply *pending = request.kind == Request::Write ? client_->sendWriteRequest(request.unit, request.unitId)
                                                         : client_->sendReadRequest(request.unit, request.unitId);
     if (!pending) {
@@ -265,6 +267,19 @@ void QtLink::readReady()
         if (raw.isException() && !raw.data().isEmpty())
             wire.exceptionCode = quint8(raw.data().at(0));
     }
+    if (const QString wrong = mismatch(reply); !wrong.isEmpty()) {
+        const bool sent = result_.sent;
+        const WireRecord seen = result_.wire;
+        result_ = ReplyCheck::rejected(wrong);
+        result_.sent = sent;
+        result_.wire = seen;
+        result_.wire.result = reply->serverAddress() != request_.unitId ? WireRecord::OtherSlave
+                                                                        : WireRecord::WrongLength;
+        reply->deleteLater();
+        if (replyWait_)
+            replyWait_->quit();
+        return;
+    }
     switch (reply->error()) {
     case QModbusDevice::NoError:
         result_.outcome = Reply::Answered;
@@ -282,6 +297,30 @@ void QtLink::readReady()
     reply->deleteLater();
     if (replyWait_)
         replyWait_->quit();
+}
+
+// What Qt shows of an answer, checked against the request: the client
+// matches an answer's unit and function to the open request itself (an RTU
+// answer of another unit or function is left unread, and the request times
+// out), so the unit is the request's and the function code is the request's
+// or its exception form; the byte count and the data, from which the client
+// takes the values, are the answer's own.
+QString QtLink::mismatch(const QModbusReply *reply) const
+{
+    const QModbusDevice::Error error = reply->error();
+    const QByteArray data = reply->rawResult().data();
+    // An answer Qt found malformed still has its data to say what was wrong.
+    const bool answered = error == QModbusDevice::NoError || error == QModbusDevice::ProtocolError
+                          || (error == QModbusDevice::UnknownError && !data.isEmpty());
+    if (!answered)
+        return {};
+    auto function = quint8(request_.pdu().functionCode());
+    if (error == QModbusDevice::ProtocolError)
+        function |= 0x80;
+    QString wrong = ReplyCheck::mismatch(request_, reply->serverAddress(), char(function) + data);
+    if (wrong.isEmpty() && error == QModbusDevice::UnknownError)
+        wrong = reply->errorString();
+    return wrong;
 }
 
 void QtLink::cut()

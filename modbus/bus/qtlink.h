@@ -52,12 +52,14 @@ private:
     void noteLineFault(QModbusDevice::Error error);
     void abandon(QModbusReply *reply);
     void onClientError(QModbusDevice::Error error);
+    QString mismatch(const QModbusReply *reply) const;
     QString lossText() const;
 
     QModbusClient *client_ = nullptr;
     QString tcpPeer_;       // "host:port" of a TCP client, empty for a serial one
     bool linkWasUp_ = false; // the client had connected
     LineGuard lineGuard_;
+    Request request_; // the request sent last
     QPointer<QModbusReply> currentReply_; // set only while waitForReply() waits for it
     Reply result_;                        // how the current reply ended
     QByteArray sentFrame_;                // the current request as it went out

@@ -2,6 +2,7 @@
 
 #include "devices/sensoru.h"
 #include "modbus/bus/qtlink.h"
+#include "modbus/bus/replycheck.h"
 #include "modbus/consoletext.h"
 
 #include <QDateTime>
@@ -23,11 +24,6 @@ constexpr qint64 kSpinUs = 120;
 qint32 since(qint64 fromUs, qint64 atUs)
 {
     return atUs < 0 ? -1 : qint32(qBound<qint64>(0, atUs - fromUs, INT_MAX));
-}
-
-bool isBitTable(QModbusDataUnit::RegisterType table)
-{
-    return table == QModbusDataUnit::Coils || table == QModbusDataUnit::DiscreteInputs;
 }
 
 } // namespace
@@ -354,13 +350,11 @@ bool RtuLink::tryComplete()
         t_.rx.chop(stray_.size());
     }
     const QByteArray reply = frame.left(length);
-    if (function & 0x80) {
-        finish(WireRecord::Exception, reply);
-    } else {
-        const bool read = t_.request.kind == Request::Read;
-        const int wanted = !read ? 8 : 5 + (isBitTable(t_.request.unit.registerType()) ? (t_.count + 7) / 8 : 2 * t_.count);
-        finish(length == wanted ? WireRecord::Ok : WireRecord::WrongLength, reply);
-    }
+    const QString wrong = ReplyCheck::mismatch(t_.request, t_.unit, reply.mid(1, length - 3));
+    if (!wrong.isEmpty())
+        finish(WireRecord::WrongLength, reply, wrong);
+    else
+        finish(function & 0x80 ? WireRecord::Exception : WireRecord::Ok, reply);
     if (!stray_.isEmpty())
         silence_.start(int(qMax<qint64>(1, (silenceUs() + 999) / 1000)));
     return true;
@@ -390,17 +384,19 @@ void RtuLink::frameEnded()
         return;
     }
     const quint8 function = frame.size() > 1 ? quint8(frame.at(1)) : 0;
-    if (function != t_.function && function != (t_.function | 0x80))
-        finish(sound ? WireRecord::WrongFunction : WireRecord::BadCrc, frame);
-    else if (sound)
-        finish(WireRecord::WrongLength, frame);
+    const bool ourFunction = function == t_.function || function == (t_.function | 0x80);
+    if (sound) // a frame of ours, whole, that does not fit the request
+        finish(ourFunction ? WireRecord::WrongLength : WireRecord::WrongFunction, frame,
+               ReplyCheck::mismatch(t_.request, t_.unit, frame.mid(1, frame.size() - 3)));
+    else if (!ourFunction)
+        finish(WireRecord::BadCrc, frame);
     else
         finish(frame.size() < expectedLength(frame) || expectedLength(frame) == 0 ? WireRecord::WrongLength
                                                                                    : WireRecord::BadCrc,
                frame);
 }
 
-void RtuLink::finish(WireRecord::Result result, const QByteArray &frame)
+void RtuLink::finish(WireRecord::Result result, const QByteArray &frame, const QString &mismatch)
 {
     silence_.stop();
     t_.open = false;
@@ -417,7 +413,10 @@ void RtuLink::finish(WireRecord::Result result, const QByteArray &frame)
     case WireRecord::Ok:
         reply.outcome = Reply::Answered;
         reply.answerData = frame.mid(2, frame.size() - 4);
-        reply.values = valuesOf(frame);
+        if (t_.request.kind == Request::Read)
+            reply.values = ReplyCheck::values(t_.request, frame.mid(1, frame.size() - 3));
+        else
+            reply.values = t_.request.unit;
         break;
     case WireRecord::Exception:
         reply.outcome = Reply::Exception;
@@ -426,6 +425,15 @@ void RtuLink::finish(WireRecord::Result result, const QByteArray &frame)
         reply.answerData = frame.mid(2, 1);
         wire.exceptionCode = quint8(frame.at(2));
         break;
+    case WireRecord::WrongLength:
+    case WireRecord::WrongFunction:
+        if (!mismatch.isEmpty()) { // refused: nothing of it is used
+            const WireRecord seen = wire;
+            reply = ReplyCheck::rejected(mismatch);
+            reply.wire = seen;
+            break;
+        }
+        Q_FALLTHROUGH();
     default:
         // Towards the jobs, as Qt's client tells any reply it cannot use.
         reply.outcome = Reply::Failed;
@@ -437,22 +445,6 @@ void RtuLink::finish(WireRecord::Result result, const QByteArray &frame)
     }
     if (wait_)
         wait_->quit();
-}
-
-QModbusDataUnit RtuLink::valuesOf(const QByteArray &frame) const
-{
-    const QModbusDataUnit &asked = t_.request.unit;
-    if (t_.request.kind != Request::Read)
-        return asked;
-    QModbusDataUnit values(asked.registerType(), asked.startAddress(), quint16(t_.count));
-    const QByteArray data = frame.mid(3, frame.size() - 5);
-    for (int i = 0; i < t_.count; ++i) {
-        if (isBitTable(asked.registerType()))
-            values.setValue(i, (quint8(data.at(i / 8)) >> (i % 8)) & 1);
-        else
-            values.setValue(i, quint16((quint8(data.at(2 * i)) << 8) | quint8(data.at(2 * i + 1))));
-    }
-    return values;
 }
 
 // Bytes outside any request: a late reply of ours, another slave's frame,

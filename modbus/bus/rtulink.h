@@ -72,10 +72,11 @@ private:
     bool waitForQuietLine();
     bool tryComplete();
     void frameEnded();
-    void finish(WireRecord::Result result, const QByteArray &frame = QByteArray());
+    // Ends the transaction; a whole frame of ours that does not fit the
+    // request comes with the mismatch and is refused.
+    void finish(WireRecord::Result result, const QByteArray &frame = QByteArray(), const QString &mismatch = QString());
     void endStray();
     int expectedLength(const QByteArray &frame) const;
-    QModbusDataUnit valuesOf(const QByteArray &frame) const;
 
     QSerialPort *port_ = nullptr;
     QString portName_;

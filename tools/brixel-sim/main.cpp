@@ -89,8 +89,9 @@ int main(int argc, char *argv[])
         {QStringLiteral("second-slave"), QStringLiteral("A second device answers every request a device answers, "
                                                         "with the same data, as this slave ID."),
          QStringLiteral("id")},
-        {QStringLiteral("fault"), QStringLiteral("KIND:every=N|register=ADDR[:code=X][:delay=MS]; KIND is noreply, "
-                                                 "exception, badcrc, truncate, noise, late or unplug; repeatable."),
+        {QStringLiteral("fault"), QStringLiteral("KIND:every=N|register=ADDR[:code=X][:delay=MS][:times=N]; KIND is "
+                                                 "noreply, exception, badcrc, truncate, noise, late, unplug, extra, "
+                                                 "fewer, bits, wrongunit, wrongfunction, garbage or badlength; repeatable."),
          QStringLiteral("spec")},
     });
     parser.process(app);
