@@ -3,8 +3,8 @@
 // with an answer that does not fit it: more values than asked, fewer, a bit
 // read's byte count for registers, another unit, another function. The
 // request fails with one warning that names the slave, the row and what was
-// wrong (on a serial line another unit or function is left unread by Qt's
-// client and ends as the request's time-out), and nothing of the answer reaches a table, the chart or the console's
+// wrong (on a serial line a frame of another unit is not taken for an
+// answer and the request times out), and nothing of the answer reaches a table, the chart or the console's
 // RX lines. The check itself is also run on hand-made answers.
 #include "modbus/bus/replycheck.h"
 #include "modbus/consoletext.h"
@@ -132,11 +132,12 @@ void TestReplyCheck::answerThatDoesNotFitIsRefused_data()
         QTest::addRow("%s: raw read, too many values", name) << line << Work::Read << "extra"
                                                              << read + "3 registers for 2 asked";
     }
-    // Qt's serial client leaves an RTU answer of another unit or function
-    // unread: the request times out.
+    // On a serial line a frame of another unit is not an answer to us: the
+    // request times out. An answer of ours with another function is refused.
     const QString timeout = QStringLiteral("Read response error: Request timeout. (code: 0x5)");
     QTest::newRow("RTU: wrong unit") << Line::Rtu << Work::ReadInfo << "wrongunit" << timeout;
-    QTest::newRow("RTU: wrong function") << Line::Rtu << Work::ReadInfo << "wrongfunction" << timeout;
+    QTest::newRow("RTU: wrong function") << Line::Rtu << Work::ReadInfo << "wrongfunction"
+                                         << temperature + "function 0x03 for 0x04";
 }
 
 void TestReplyCheck::answerThatDoesNotFitIsRefused()

@@ -92,6 +92,10 @@ void TestRtuLink::faultsAreClassifiedAndHinted_data()
                                << int(Reply::Failed) << QString();
     QTest::newRow("noise before the reply") << QStringList{"--fault", "noise:every=1"} << 1 << int(W::NoReply)
                                             << int(Reply::Failed) << QStringLiteral("CRC errors and noise");
+    QTest::newRow("another function") << QStringList{"--fault", "wrongfunction:every=1"} << 1
+                                      << int(W::WrongFunction) << int(Reply::Rejected) << QString();
+    QTest::newRow("too many values") << QStringList{"--fault", "extra:every=1"} << 1 << int(W::WrongLength)
+                                     << int(Reply::Rejected) << QString();
     QTest::newRow("exception") << QStringList{"--fault", "exception:every=1:code=2"} << 1 << int(W::Exception)
                                << int(Reply::Exception) << QStringLiteral("exceptions");
     QTest::newRow("nobody at the address") << QStringList() << 5 << int(W::NoReply) << int(Reply::Failed)
