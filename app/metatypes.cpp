@@ -3,6 +3,7 @@
 #include "app/appenum.h"
 #include "app/records.h"
 #include "devices/sensoru.h"
+#include "modbus/bus/wirerecord.h"
 #include "modbus/modbusu.h"
 
 #include <QModbusDevice>
@@ -23,4 +24,5 @@ void registerMetaTypes()
     qRegisterMetaType<QVector<QVariantList>>("QVector<QVariantList>");
     qRegisterMetaType<dataModel_t>("dataModel_t");
     qRegisterMetaType<QModbusDevice::Error>("QModbusDevice::Error");
+    qRegisterMetaType<WireRecord>("WireRecord");
 }

@@ -11,6 +11,8 @@
 #include "models/sensorsearchmodel.h"
 #include "models/tabledata.h"
 #include "models/tablemodbus.h"
+#include "models/trafficfilter.h"
+#include "models/trafficlog.h"
 
 #include <QSerialPort>
 #include <QtQml>
@@ -25,6 +27,9 @@ void registerApplicationTypes()
                                             QStringLiteral("enum in class QSerialPort"));
     qmlRegisterUncreatableType<SensorU>("enumSensor", 1, 0, "SENSOR", QStringLiteral("Error: only enums"));
     qmlRegisterUncreatableType<ModbusU>("enumFucModbusDevice", 1, 0, "FC", QStringLiteral("Error: only enums"));
+    qmlRegisterUncreatableType<TrafficLog>("myTraffic", 1, 0, "TrafficLog", QStringLiteral("MainWindow's traffic"));
+    qmlRegisterUncreatableType<TrafficFilter>("myTraffic", 1, 0, "TrafficFilter",
+                                              QStringLiteral("MainWindow's trafficView"));
 
     // A table written in QML as an array of rows reaches the table models too.
     if (!QMetaType::hasRegisteredConverterFunction<QVariantList, QVector<QVariantList>>()) {

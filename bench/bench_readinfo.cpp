@@ -3,9 +3,13 @@
 // the line allows (every request and reply on the wire, the 3.5-character
 // silence after each frame, the 10 ms pause after each row) and their ratio;
 // then the median time of one request, ours against mbpoll's for the same
-// register of the same simulator.
+// register of the same simulator. Last, requests back to back on the serial
+// link alone against the floor the standard allows for one request (its
+// frames on the wire and the silence before the next) and against mbpoll
+// with the silence it skips.
 #include "app/metatypes.h"
 #include "bench/sensorbench.h"
+#include "modbus/bus/rtulink.h"
 #include "modbus/modbusu.h"
 #include "tests/simulatorfixture.h"
 
@@ -14,7 +18,6 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QModbusRtuSerialMaster>
 #include <QProcess>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -71,20 +74,38 @@ double mbpollRunMs(const QString &port, int baud, int slaves)
     return clock.nsecsElapsed() / 1e6;
 }
 
-// The wait QModbusRtuSerialMaster keeps before every request, in ms: its
-// inter-frame delay cannot go below 3.5 characters of 11 bits (at least 2 ms).
-double clientWaitMs(int baud)
+// One request's frames on the wire and the silence before the next request.
+double floorRequestMs(int baud)
 {
-    QModbusRtuSerialMaster client;
-    client.setConnectionParameter(QModbusDevice::SerialBaudRateParameter, baud);
-    client.setInterFrameDelay(0);
-    return client.interFrameDelay() / 1000.0;
+    return (kRequestCharacters + kReplyCharacters) * characterMs(baud) + silenceMs(baud);
+}
+
+// The median time of one request sent back to back on the serial link.
+double linkRequestMs(const QString &port, int baud, int requests)
+{
+    RtuLink link(serialSettings(port, baud));
+    link.open();
+    if (link.state() != QModbusDevice::ConnectedState)
+        return -1;
+    const Request request = Request::read(1, QModbusDataUnit(QModbusDataUnit::InputRegisters, 0, 1));
+    QVector<double> times;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i <= requests; ++i) {
+        if (link.transact(request).outcome != Reply::Answered)
+            return -1;
+        if (i > 0) // from the end of one request to the end of the next: silence included
+            times << clock.nsecsElapsed() / 1e6;
+        clock.restart();
+    }
+    return median(times);
 }
 
 struct Figures {
     double passMs = 0;
     double ourRequestMs = 0;
     double mbpollRequestMs = 0;
+    double linkRequestMs = 0;
 };
 
 bool measure(int baud, const QString &cataloguePath, const QJsonObject &entry, int passes, Figures *out)
@@ -137,6 +158,10 @@ bool measure(int baud, const QString &cataloguePath, const QJsonObject &entry, i
     sensor.disconnectDevice();
     waitFor(&sensor, &SensorU::checkConnect);
 
+    out->linkRequestMs = linkRequestMs(link, baud, baud == 9600 ? 150 : 600);
+    if (out->linkRequestMs < 0)
+        return false;
+
     QVector<double> mbpollTimes;
     for (int i = 0; i < 9; ++i) {
         const double one = mbpollRunMs(link, baud, 1);
@@ -179,6 +204,7 @@ int main(int argc, char *argv[])
     std::printf("%7s %9s %9s %6s | %12s %12s %12s\n", "baud", "pass ms", "floor ms", "ratio", "req alone",
                 "req in pass", "req mbpoll");
     bool ok = true;
+    QVector<QPair<int, Figures>> back;
     for (const int baud : {9600, 115200}) {
         Figures figures;
         if (!measure(baud, cataloguePath, entry, baud == 9600 ? 15 : 40, &figures)) {
@@ -187,10 +213,22 @@ int main(int argc, char *argv[])
             continue;
         }
         const double floor = floorPassMs(baud);
-        std::printf("%7d %9.1f %9.1f %6.3f | %12.2f %12.2f %12.2f   (client waits %.0f ms before a request)\n",
-                    baud, figures.passMs, floor, figures.passMs / floor, figures.ourRequestMs,
-                    figures.passMs / kRows - kPauseAfterRowMs, figures.mbpollRequestMs, clientWaitMs(baud));
+        std::printf("%7d %9.1f %9.1f %6.3f | %12.2f %12.2f %12.2f\n", baud, figures.passMs, floor,
+                    figures.passMs / floor, figures.ourRequestMs, figures.passMs / kRows - kPauseAfterRowMs,
+                    figures.mbpollRequestMs);
+        back.append({baud, figures});
         std::fflush(stdout);
+    }
+    std::printf("\nrequests back to back on the serial link, one register each: median time per request\n"
+                "floor = request and reply on the wire + the silence before the next request;\n"
+                "mbpoll + silence = mbpoll's request time + the silence it does not keep\n\n");
+    std::printf("%7s %9s %9s %9s %13s %9s %9s\n", "baud", "ours ms", "floor ms", "ratio", "mbpoll+sil ms",
+                "ratio", "silence");
+    for (const auto &[baud, figures] : back) {
+        const double floor = floorRequestMs(baud);
+        const double mbpollPlus = figures.mbpollRequestMs + silenceMs(baud);
+        std::printf("%7d %9.3f %9.3f %9.3f %13.3f %9.3f %9.3f\n", baud, figures.linkRequestMs, floor,
+                    figures.linkRequestMs / floor, mbpollPlus, figures.linkRequestMs / mbpollPlus, silenceMs(baud));
     }
     return ok ? 0 : 1;
 }

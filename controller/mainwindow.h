@@ -8,6 +8,8 @@
 #include "controller/scanport.h"
 #include "devices/sensoru.h"
 #include "modbus/modbusu.h"
+#include "models/trafficfilter.h"
+#include "models/trafficlog.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -65,6 +67,12 @@ class MainWindow : public QObject
     Q_PROPERTY(QString displayFormat READ displayFormat WRITE setDisplayFormat NOTIFY displayFormatChanged)
     Q_PROPERTY(bool demoBusRunning READ demoBusRunning NOTIFY demoBusRunningChanged)
     Q_PROPERTY(QString demoBusPortName READ demoBusPortName CONSTANT)
+    // Every transaction of the line, its counters since connect and the hint;
+    // the traffic monitor shows them through trafficView, filtered.
+    Q_PROPERTY(TrafficLog *traffic READ traffic CONSTANT)
+    Q_PROPERTY(TrafficFilter *trafficView READ trafficView CONSTANT)
+    // A line is connected: the counters' one-line summary is shown.
+    Q_PROPERTY(bool lineConnected READ lineConnected NOTIFY lineConnectedChanged)
 
 public:
     explicit MainWindow(QObject *parent = nullptr);
@@ -183,6 +191,12 @@ public:
     // program; the text itself is neither logged nor kept.
     Q_INVOKABLE bool checkFactoryPassword(const QString &typed);
 
+    TrafficLog *traffic() { return &traffic_; }
+    TrafficFilter *trafficView() { return &trafficView_; }
+    bool lineConnected() const { return lineConnected_; }
+    // Saves the rows the traffic monitor shows as CSV, in the native dialog.
+    Q_INVOKABLE int buttonSaveTrafficClick();
+
 public Q_SLOTS:
     dataModel_t getDataModbus() const { return d_.dataModbus; }
     void setDataModbus(dataModel_t value) { d_.dataModbus = value; }
@@ -231,6 +245,7 @@ Q_SIGNALS:
     void autoReconnectChanged(bool autoReconnect);
     void demoBusRunningChanged(bool running);
     void displayFormatChanged(const QString &displayFormat);
+    void lineConnectedChanged();
 
 private:
     // Takes value for the setting whose field is field when it differs and
@@ -270,6 +285,7 @@ private:
     void consoleWarn(const QString &text, int idScreen = 0);
     void consoleDisconnected();
     void warnNotSupported();
+    void followTraffic(SensorU *sensor);
 
     MainWD_t d_;
     // Why the last sensor object could not be made, when the catalogue says
@@ -286,6 +302,10 @@ private:
     // Waiting for the link to go down (whenLinkDown).
     QTimer linkDownTimer_;
     QVector<std::function<void(bool)>> linkDownWaiters_;
+
+    TrafficLog traffic_;
+    TrafficFilter trafficView_{&traffic_};
+    bool lineConnected_ = false;
 
     // Chart pictures being drawn for saving.
     QVector<QSharedPointer<QQuickItemGrabResult>> chartGrabs_;

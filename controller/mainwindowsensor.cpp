@@ -52,6 +52,7 @@ int MainWindow::relaySensorSignals()
     connect(sensor_, &SensorU::finishWork, this, &MainWindow::finishWork);
     connect(sensor_, &SensorU::updateInterfaceMainApp, this, &MainWindow::updateInterfaceMainApp);
     connect(sensor_, &SensorU::addScreenDataAnalsys, this, &MainWindow::addScreenDataAnalsys);
+    followTraffic(sensor_);
     Q_EMIT settupAnalysChart(sensor_->getChartType(), AppEnum::SCREEN_ALL);
     return 0;
 }

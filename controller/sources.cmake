@@ -4,5 +4,5 @@
 brixel_sources(brixelscene
   childprocess.cpp childprocess.h configactions.cpp configactions.h demobus.cpp demobus.h
   demobuscontrol.cpp demobuscontrol.h filedialogs.cpp filedialogs.h mainwindow.cpp mainwindow.h
-  mainwindowsensor.cpp mainwindowsettings.cpp portidentity.cpp portidentity.h
+  mainwindowsensor.cpp mainwindowsettings.cpp mainwindowtraffic.cpp portidentity.cpp portidentity.h
   reconnectwatch.cpp reconnectwatch.h scanport.cpp scanport.h)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/records.h"
+#include "modbus/bus/wirerecord.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -167,6 +168,8 @@ Q_SIGNALS:
     void sendCurrentMainData(MainWD_t data);
     // A serial line that was in use vanished (the adapter was pulled).
     void linkLost();
+    // One transaction on the line, for the traffic monitor.
+    void traffic(const WireRecord &record);
 
 private:
     SensorState state_ = DISCONNECT;

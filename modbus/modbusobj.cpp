@@ -90,6 +90,7 @@ void ModbusObj::connectSensor(MainWD_t md)
     connect(link_, &Link::lost, this, &ModbusObj::onLinkLost);
     connect(link_, &Link::errorOccurred, this, &ModbusObj::errorOccurred);
     connect(link_, &Link::notice, this, [this](const QString &text) { Q_EMIT debugConsole(ConsoleText::warnForm(text), 0); });
+    connect(link_, &Link::traffic, this, &ModbusObj::traffic);
     link_->setStopCheck([this] { return runner_.stopRequested(); });
     closeWhenWorkEnds_ = false;
     router_.setLogWanted(md.sessionLog);

@@ -62,6 +62,8 @@ Q_SIGNALS:
     // The added screens changed; for the settings store, which the owner's
     // thread writes.
     void screenListChanged(QVariantList screens);
+    // One transaction on the line, or bytes outside any.
+    void traffic(const WireRecord &record);
 
 public Q_SLOTS:
     void connectSensor(MainWD_t md);

@@ -64,6 +64,7 @@ void ModbusU::setupSensor(const QJsonObject &entry, const QString &name)
     connect(w, &ModbusObj::finishWork, this, &SensorU::handleFinishWork);
     connect(w, &ModbusObj::errorOccurred, this, &ModbusU::handleError);
     connect(w, &ModbusObj::screenListChanged, this, &ModbusU::storeScreenList);
+    connect(w, &ModbusObj::traffic, this, &SensorU::traffic);
 
     connect(this, &ModbusU::connectThread, w, &ModbusObj::connectSensor);
     connect(this, &ModbusU::disconnectThread, w, &ModbusObj::disconnectSensor);

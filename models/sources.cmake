@@ -2,4 +2,5 @@
 brixel_sources(brixelscene
   baudratemodel.cpp baudratemodel.h chartfeeder.cpp chartfeeder.h chartrange.cpp chartrange.h contactinfo.cpp contactinfo.h
   pointstore.cpp pointstore.h rawread.cpp rawread.h sensormodel.cpp sensormodel.h
-  sensorsearchmodel.cpp sensorsearchmodel.h tabledata.cpp tabledata.h tablemodbus.cpp tablemodbus.h)
+  sensorsearchmodel.cpp sensorsearchmodel.h tabledata.cpp tabledata.h tablemodbus.cpp tablemodbus.h
+  trafficfilter.cpp trafficfilter.h trafficlog.cpp trafficlog.h)

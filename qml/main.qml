@@ -56,7 +56,7 @@ ApplicationWindow {
         colorTextButton: "white", colorTextButtonPressed: "#f48fb1",
         colorButton: "#3fcccccc", colorButtonPressed: "#3fcccccc",
         colorProgressBarBorder: "grey", colorProgressBar: "transparent", colorProgressBarContent: "#f48fb1",
-        colorDialogScan: "#424242"
+        colorDialogScan: "#424242", colorTrafficFailed: "#6a2f35"
     })
     readonly property var paletteLight: ({
         colorMainWD: "#eeeeee", colorText: "black", colorTextHighlight: "black",
@@ -72,7 +72,7 @@ ApplicationWindow {
         colorTextButton: "black", colorTextButtonPressed: "#f50057",
         colorButton: "#d6d7d7", colorButtonPressed: "#d6d7d7",
         colorProgressBarBorder: "black", colorProgressBar: "#bdbdbd", colorProgressBarContent: "#32cb00",
-        colorDialogScan: "#eeeeee"
+        colorDialogScan: "#eeeeee", colorTrafficFailed: "#ffcdd2"
     })
     // Chart series colours in legend order, the same in both themes: each
     // reads against the dark and the light chart background alike.
@@ -120,6 +120,7 @@ ApplicationWindow {
     property color colorProgressBar
     property color colorProgressBarContent
     property color colorDialogScan
+    property color colorTrafficFailed
     property color colorDropDowmListSensor
     property color colorBoxItemListSensorHightLight
 
@@ -457,6 +458,12 @@ ApplicationWindow {
         visible: false
     }
 
+    TrafficMonitorWD {
+        id: trafficWD
+        objectName: "trafficWD"
+        visible: false
+    }
+
     ApplicationWindow {
         id: mainAppWD
         objectName: "mainAppWD"
@@ -476,7 +483,7 @@ ApplicationWindow {
 
         Component.onCompleted: {
             const fixed = sensorSelectWD.y + sensorSelectWD.height + serialSettingWD.height
-                          + columSpacingMain + maginMain + heightMenu
+                          + columSpacingMain + trafficSummary.height + maginMain + heightMenu
             height = fixed
             minimumHeight = fixed
             maximumHeight = fixed
@@ -544,6 +551,12 @@ ApplicationWindow {
                     objectName: "actionModbus"
                     text: "Modbus"
                     onTriggered: modbusWD.show()
+                }
+                Action {
+                    id: actionTrafficMonitor
+                    objectName: "actionTrafficMonitor"
+                    text: "Traffic Monitor"
+                    onTriggered: trafficWD.show()
                 }
             }
             MenuStyle {
@@ -683,6 +696,23 @@ ApplicationWindow {
             y: sensorSelectWD.y + sensorSelectWD.height + columSpacingMain
             width: sensorSelectWD.width + 120
             height: 200
+        }
+
+        // The traffic counters in one line while a line is connected; the
+        // room stays, so nothing moves when it shows.
+        Text {
+            id: trafficSummary
+            objectName: "trafficSummary"
+            x: serialSettingWD.x
+            y: serialSettingWD.y + serialSettingWD.height + 4
+            width: parent.width - 2 * maginMain
+            height: 18
+            visible: mainWD.lineConnected
+            text: mainWD.traffic.summary
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: fontSize13
+            color: colorText
         }
 
         FrameDataAnalys {

@@ -192,3 +192,8 @@ endif()
 if(TARGET tst_scenemodbuswindow)
   set_tests_properties(tst_scenemodbuswindow PROPERTIES LABELS "scene")
 endif()
+
+# tst_scenetraffic: the traffic monitor against brixel-sim.
+if(TARGET tst_scenetraffic)
+  set_tests_properties(tst_scenetraffic PROPERTIES LABELS "scene")
+endif()

@@ -3,10 +3,11 @@
 // with an answer that does not fit it: more values than asked, fewer, a bit
 // read's byte count for registers, another unit, another function. The
 // request fails with one warning that names the slave, the row and what was
-// wrong (on a serial line another unit or function is left unread by Qt's
-// client and ends as the request's time-out), and nothing of the answer reaches a table, the chart or the console's
-// RX lines. The check itself is also run on hand-made answers. A TCP stream
-// that cannot be framed is opened again and read on.
+// wrong (on a serial line a frame of another unit is not taken for an
+// answer and the request times out), and nothing of the answer reaches a
+// table, the chart or the console's RX lines. The check itself is also run
+// on hand-made answers. A TCP stream that cannot be framed is opened again
+// and read on.
 #include "modbus/bus/replycheck.h"
 #include "modbus/consoletext.h"
 #include "tests/workermodels.h"
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void answerThatDoesNotFitIsRefused();
     void tcpStreamResynchronises_data();
     void tcpStreamResynchronises();
+    void tcpTrafficRecords_data();
+    void tcpTrafficRecords();
 
 private:
     static void startTcp(Rig &rig, const QStringList &simArguments);
@@ -142,11 +145,12 @@ void TestReplyCheck::answerThatDoesNotFitIsRefused_data()
     QTest::newRow("TCP: wrong unit") << Line::Tcp << Work::ReadInfo << "wrongunit" << temperature + "answer from unit 2";
     QTest::newRow("TCP: wrong function") << Line::Tcp << Work::ReadInfo << "wrongfunction"
                                          << temperature + "function 0x03 for 0x04";
-    // Qt's serial client leaves an RTU answer of another unit or function
-    // unread: the request times out.
+    // On a serial line a frame of another unit is not an answer to us: the
+    // request times out. An answer of ours with another function is refused.
     const QString timeout = QStringLiteral("Read response error: Request timeout. (code: 0x5)");
     QTest::newRow("RTU: wrong unit") << Line::Rtu << Work::ReadInfo << "wrongunit" << timeout;
-    QTest::newRow("RTU: wrong function") << Line::Rtu << Work::ReadInfo << "wrongfunction" << timeout;
+    QTest::newRow("RTU: wrong function") << Line::Rtu << Work::ReadInfo << "wrongfunction"
+                                         << temperature + "function 0x03 for 0x04";
 }
 
 void TestReplyCheck::answerThatDoesNotFitIsRefused()
@@ -221,6 +225,52 @@ void TestReplyCheck::answerThatDoesNotFitIsRefused()
         QCOMPARE(rig.lastTable(*rig.analysis, 0).size(), 3);
     }
     QCOMPARE(finished, 0);
+}
+
+void TestReplyCheck::tcpTrafficRecords_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("exceptionCode");
+    QTest::newRow("good answer") << QString() << int(WireRecord::Ok) << 0;
+    QTest::newRow("exception") << "exception:code=2" << int(WireRecord::Exception) << 2;
+    QTest::newRow("another unit") << "wrongunit" << int(WireRecord::OtherSlave) << 0;
+    QTest::newRow("another function") << "wrongfunction" << int(WireRecord::WrongFunction) << 0;
+    QTest::newRow("too many values") << "extra" << int(WireRecord::WrongLength) << 0;
+}
+
+// Every TCP transaction reaches the traffic monitor with the frames as they
+// went out and came back (MBAP header included), its time and its class.
+void TestReplyCheck::tcpTrafficRecords()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, result);
+    QFETCH(int, exceptionCode);
+    Rig rig;
+    startTcp(rig, fault.isEmpty() ? QStringList() : QStringList{"--fault", fault + ":register=2"});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(rig.connectLine());
+    QSignalSpy traffic(rig.sensor.get(), &SensorU::traffic);
+    int finished = -1;
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(rig.finish(SensorU::READINFO, &finished));
+    WireRecord temperature;
+    for (const QList<QVariant> &args : traffic) {
+        const WireRecord record = args.at(0).value<WireRecord>();
+        if (record.start == 2)
+            temperature = record;
+    }
+    QCOMPARE(int(temperature.result), result);
+    QCOMPARE(int(temperature.exceptionCode), exceptionCode);
+    QCOMPARE(temperature.slave, quint8(1));
+    QCOMPARE(temperature.tx().size(), 12); // MBAP header, unit, function, start, count
+    QCOMPARE(temperature.tx().mid(6), QByteArray::fromHex("010400020001"));
+    QVERIFY(temperature.rx().size() > 7);
+    QCOMPARE(temperature.rx().mid(2, 2), QByteArray::fromHex("0000")); // protocol id
+    QVERIFY(temperature.firstRxUs >= 0);
+    QVERIFY(temperature.lastRxUs >= temperature.firstRxUs);
+    QVERIFY(temperature.timeMs > 0);
 }
 
 void TestReplyCheck::startTcp(Rig &rig, const QStringList &simArguments)

@@ -1,5 +1,6 @@
 #include "modbus/bus/link.h"
 
+#include <QDateTime>
 #include <QThread>
 
 namespace {
@@ -77,8 +78,21 @@ int Reply::exceptionCode() const
 Reply Link::transact(const Request &request)
 {
     int repeatsLeft = repeats();
+    const QModbusRequest pdu = request.pdu();
     for (;;) {
-        const Reply reply = attempt(request);
+        const qint64 sentMs = QDateTime::currentMSecsSinceEpoch();
+        Reply reply = attempt(request);
+        // A request cut short says nothing about the line.
+        if (reply.sent && reply.outcome != Reply::Cut) {
+            WireRecord &wire = reply.wire;
+            if (wire.timeMs == 0)
+                wire.timeMs = sentMs;
+            wire.slave = quint8(request.unitId);
+            wire.function = quint8(pdu.functionCode());
+            wire.start = quint16(request.unit.startAddress());
+            wire.count = quint16(request.unit.valueCount());
+            Q_EMIT traffic(wire);
+        }
         if (reply.outcome != Reply::Failed || reply.error != QModbusDevice::TimeoutError || repeatsLeft == 0)
             return reply;
         --repeatsLeft;

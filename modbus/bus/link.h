@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/records.h"
+#include "modbus/bus/wirerecord.h"
 
 #include <QElapsedTimer>
 #include <QModbusDataUnit>
@@ -51,6 +52,7 @@ struct Reply {
     QString errorText;      // the link's words for the error or the refusal
     QByteArray answerData;  // the answer's PDU after its function code, when one came
     QModbusDataUnit values; // what a read returned, by the request's table and start
+    WireRecord wire;        // the bytes on the wire, their times and the result class
 };
 
 // A Modbus line: opens and closes, and runs one transaction at a time on the
@@ -60,8 +62,9 @@ struct Reply {
 //
 // Every answer is checked against its request (ReplyCheck: unit, function,
 // count) before its values are handed on; one that does not fit comes back
-// Rejected. What went over the wire and when belongs beside the outcome in
-// Reply.
+// Rejected. Each request that went out is told through traffic(), with its
+// bytes, times and result class; so are bytes that arrive outside any
+// request.
 class Link : public QObject
 {
     Q_OBJECT
@@ -105,6 +108,8 @@ Q_SIGNALS:
     // Something the line did by itself that the console tells as a warning
     // (a connection opened again after its stream fell out of step).
     void notice(const QString &text);
+    // One transaction on the wire, or bytes outside any (result Noise).
+    void traffic(const WireRecord &record);
 
 protected:
     // One sending of the request and the wait for its answer.

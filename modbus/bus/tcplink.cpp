@@ -2,9 +2,11 @@
 
 #include "modbus/bus/replycheck.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -158,6 +160,10 @@ Reply TcpLink::attempt(const Request &request)
     result_ = Reply();
     result_.outcome = Reply::Cut;
     result_.sent = true;
+    sentFrame_ = frame;
+    result_.wire.setBytes(frame, {});
+    result_.wire.result = WireRecord::NoReply;
+    sentAt_.start();
     socket_->write(frame);
     if (!wait(timeoutMs_) && awaiting_) {
         awaiting_ = false;
@@ -165,8 +171,12 @@ Reply TcpLink::attempt(const Request &request)
         result_.error = QModbusDevice::TimeoutError;
         result_.errorText = QStringLiteral("Request timeout.");
         // A frame begun and never ended leaves the stream without its boundaries.
-        if (!buffer_.isEmpty())
-            resynchronise(QStringLiteral("%1 bytes of an unfinished frame").arg(buffer_.size()));
+        if (!buffer_.isEmpty()) {
+            const QString why = QStringLiteral("%1 bytes of an unfinished frame").arg(buffer_.size());
+            result_.wire.setBytes(frame, std::exchange(buffer_, {}));
+            result_.wire.result = WireRecord::WrongLength;
+            resynchronise(why);
+        }
     }
     awaiting_ = false;
     return result_;
@@ -175,6 +185,8 @@ Reply TcpLink::attempt(const Request &request)
 // Cuts the stream into frames by their headers.
 void TcpLink::takeBytes()
 {
+    if (awaiting_ && buffer_.isEmpty() && result_.wire.firstRxUs < 0)
+        result_.wire.firstRxUs = sinceSent();
     buffer_.append(socket_->readAll());
     while (buffer_.size() >= kHeaderLength) {
         const quint16 protocol = word(buffer_, 2);
@@ -191,23 +203,37 @@ void TcpLink::takeBytes()
             return;
         const quint16 transaction = word(buffer_, 0);
         const int unit = quint8(buffer_.at(6));
-        const QByteArray pdu = buffer_.mid(kHeaderLength, length - 1);
+        const QByteArray frame = buffer_.left(6 + length);
         buffer_.remove(0, 6 + length);
-        take(transaction, unit, pdu);
+        take(transaction, unit, frame);
     }
 }
 
 // One framed answer: taken for the request that waits when it carries that
 // request's id, and then only when it fits it.
-void TcpLink::take(quint16 transaction, int unit, const QByteArray &pdu)
+void TcpLink::take(quint16 transaction, int unit, const QByteArray &frame)
 {
-    if (!awaiting_ || transaction != transaction_)
-        return; // a late answer to a request that is over
+    if (!awaiting_ || transaction != transaction_) {
+        tellStray(frame); // a late answer to a request that is over
+        return;
+    }
     awaiting_ = false;
     noteAnswer();
+    const QByteArray pdu = frame.mid(kHeaderLength);
+    WireRecord wire = result_.wire;
+    wire.setBytes(sentFrame_, frame);
+    wire.lastRxUs = sinceSent();
+    const quint8 function = quint8(pdu.at(0));
+    const quint8 asked = quint8(request_.pdu().functionCode());
     if (const QString wrong = ReplyCheck::mismatch(request_, unit, pdu); !wrong.isEmpty()) {
         result_ = ReplyCheck::rejected(wrong);
-    } else if (quint8(pdu.at(0)) & 0x80) {
+        result_.sent = true;
+        wire.result = unit != request_.unitId                           ? WireRecord::OtherSlave
+                      : (function & 0x7F) != asked                      ? WireRecord::WrongFunction
+                                                                        : WireRecord::WrongLength;
+    } else if (function & 0x80) {
+        wire.result = WireRecord::Exception;
+        wire.exceptionCode = quint8(pdu.at(1));
         result_.outcome = Reply::Exception;
         result_.error = QModbusDevice::ProtocolError;
         result_.errorText = QStringLiteral("Modbus Exception Response.");
@@ -218,14 +244,37 @@ void TcpLink::take(quint16 transaction, int unit, const QByteArray &pdu)
         result_.answerData = pdu.mid(1);
         if (request_.kind == Request::Read)
             result_.values = ReplyCheck::values(request_, pdu);
+        wire.result = WireRecord::Ok;
     }
+    result_.wire = wire;
     endWait();
+}
+
+// Bytes that answer no request in hand: a row of their own in the traffic.
+void TcpLink::tellStray(const QByteArray &bytes)
+{
+    WireRecord record;
+    record.timeMs = QDateTime::currentMSecsSinceEpoch();
+    record.result = WireRecord::Noise;
+    if (bytes.size() > kHeaderLength) {
+        record.slave = quint8(bytes.at(6));
+        record.function = quint8(bytes.at(kHeaderLength));
+    }
+    record.setBytes({}, bytes);
+    Q_EMIT traffic(record);
+}
+
+qint32 TcpLink::sinceSent() const
+{
+    return qint32(qMin<qint64>(sentAt_.nsecsElapsed() / 1000, INT_MAX));
 }
 
 // Closes the connection and opens it again at once. A request that waited
 // on the old one ends as cut: the console line here is its only word.
 void TcpLink::resynchronise(const QString &why)
 {
+    if (!buffer_.isEmpty())
+        tellStray(buffer_);
     awaiting_ = false;
     reconnecting_ = true;
     Q_EMIT notice(QStringLiteral("TCP stream from %1:%2 out of step (%3): connection opened again")

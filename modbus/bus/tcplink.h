@@ -2,6 +2,8 @@
 
 #include "modbus/bus/link.h"
 
+#include <QElapsedTimer>
+
 class QEventLoop;
 class QTcpSocket;
 
@@ -38,7 +40,9 @@ private:
     void onSocketGone();
     void drop();
     void takeBytes();
-    void take(quint16 transaction, int unit, const QByteArray &pdu);
+    void take(quint16 transaction, int unit, const QByteArray &frame);
+    void tellStray(const QByteArray &bytes);
+    qint32 sinceSent() const;
     void resynchronise(const QString &why);
     void tellLoss();
     // Runs a nested loop until endWait() or ms have passed; false on the time-out.
@@ -59,5 +63,7 @@ private:
     bool awaiting_ = false;    // an answer to request_ is awaited
     Request request_;
     Reply result_;
+    QByteArray sentFrame_;     // the request in hand as it went out, for its wire record
+    QElapsedTimer sentAt_;
     QEventLoop *wait_ = nullptr;
 };

@@ -86,6 +86,9 @@ int main(int argc, char *argv[])
         {QStringLiteral("tcp"), QStringLiteral("Serve Modbus TCP on 127.0.0.1 instead of a serial line.")},
         {QStringLiteral("port"), QStringLiteral("TCP port (default: a free one)."), QStringLiteral("port"), QStringLiteral("0")},
         {QStringLiteral("log"), QStringLiteral("Write every request frame to this file, one hex line each."), QStringLiteral("file")},
+        {QStringLiteral("second-slave"), QStringLiteral("A second device answers every request a device answers, "
+                                                        "with the same data, as this slave ID."),
+         QStringLiteral("id")},
         {QStringLiteral("fault"), QStringLiteral("KIND:every=N|register=ADDR[:code=X][:delay=MS][:times=N]; KIND is "
                                                  "noreply, exception, badcrc, truncate, noise, late, unplug, extra, "
                                                  "fewer, bits, wrongunit, wrongfunction, garbage or badlength; repeatable."),
@@ -114,6 +117,8 @@ int main(int argc, char *argv[])
     options.tcpPort = quint16(parser.value(QStringLiteral("port")).toUInt());
     options.logPath = parser.value(QStringLiteral("log"));
     options.faults = parser.values(QStringLiteral("fault"));
+    if (parser.isSet(QStringLiteral("second-slave")))
+        options.secondSlave = parser.value(QStringLiteral("second-slave")).toInt();
 
     Simulator simulator;
     if (!parseLine(parser, &options.line, &error) || !simulator.start(options, &error)) {

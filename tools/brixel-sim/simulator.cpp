@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <cstdio>
 
@@ -304,10 +305,27 @@ bool Simulator::answer(SimDevice *device, const QByteArray &request, int slave, 
 void Simulator::sendRtuLater(const QByteArray &reply, qint64 delayUs, SimDevice *device, bool settingsChange)
 {
     const quint64 generation = m_plugGeneration;
-    auto send = [this, reply, device, settingsChange, generation] {
+    // The timer fires on whole milliseconds; the rest of the delay is slept,
+    // so the reply leaves when its last byte would have.
+    const qint64 dueNs = m_clock.nsecsElapsed() + delayUs * 1000;
+    auto send = [this, reply, device, settingsChange, generation, dueNs] {
         if (generation != m_plugGeneration)
             return;
+        const qint64 earlyNs = dueNs - m_clock.nsecsElapsed();
+        if (earlyNs > 0)
+            QThread::usleep(ulong(earlyNs / 1000));
         m_pty->write(reply);
+        if (m_options.secondSlave >= 0 && reply.size() >= 4) {
+            // A second device answers too, once the first reply has left
+            // and the line has been silent for a frame's end.
+            const QByteArray echo = readdressed(reply, m_options.secondSlave);
+            const LineSettings heard = m_pty->masterSettings();
+            const int afterMs = int((heard.wireTimeUs(echo.size() + 4) + 999) / 1000);
+            QTimer::singleShot(afterMs, Qt::PreciseTimer, this, [this, echo, generation] {
+                if (generation == m_plugGeneration)
+                    m_pty->write(echo);
+            });
+        }
         // The reply leaves with the old settings; the new ID or baud rate holds from now on.
         if (settingsChange)
             device->applyPendingSettings();
@@ -315,7 +333,7 @@ void Simulator::sendRtuLater(const QByteArray &reply, qint64 delayUs, SimDevice 
     if (delayUs <= 0)
         send();
     else
-        QTimer::singleShot(int((delayUs + 999) / 1000), Qt::PreciseTimer, this, send);
+        QTimer::singleShot(int(delayUs / 1000), Qt::PreciseTimer, this, send);
 }
 
 void Simulator::serveTcpFrame(const QByteArray &frame, QTcpSocket *peer)

@@ -30,6 +30,7 @@ struct SimulatorOptions {
     quint16 tcpPort = 0;
     QString logPath;
     QStringList faults;
+    int secondSlave = -1; // a second device that answers whatever a device answers, as this ID; -1 none
 };
 
 // The simulated bus: the devices, the line they hang on (a pseudo-terminal, or
