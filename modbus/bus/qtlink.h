@@ -12,9 +12,8 @@ class QModbusRtuSerialMaster;
 // Modbus RTU over a serial port, through Qt SerialBus's client
 // (QModbusRtuSerialMaster).
 //
-// RTU replies carry no transaction id, so the client takes
-// any reply of the right slave and function for the request it has open.
-// This link therefore keeps the line quiet after a request went unanswered
+// RTU replies carry no transaction id, so the client takes any reply of the
+// right slave and function for the request it has open. This link therefore keeps the line quiet after a request went unanswered
 // (LineGuard), repeats timed-out requests itself, after that quiet, rather
 // than letting the client repeat them at once, and watches a request cut
 // short by a stop until the client has given up on it.
