@@ -181,9 +181,7 @@ void QtLink::readReady()
     // the PDU does) is undefined behaviour.
     result_.answerData = reply->rawResult().data();
     if (const QString wrong = mismatch(reply); !wrong.isEmpty()) {
-        const bool sent = result_.sent;
         result_ = ReplyCheck::rejected(wrong);
-        result_.sent = sent;
         reply->deleteLater();
         if (replyWait_)
             replyWait_->quit();
