@@ -101,6 +101,7 @@ endfunction()
 # tst_replycheck: answers that do not fit their request, against brixel-sim.
 if(TARGET tst_replycheck)
   set_tests_properties(tst_replycheck PROPERTIES LABELS "worker")
+  brixel_add_sanitized_rerun(tst_replycheck worker)
 endif()
 
 # tst_modbusworker: the worker on its real lines, against brixel-sim.
