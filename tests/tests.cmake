@@ -15,6 +15,7 @@ endif()
 # runtime, so each is compiled with clang++ directly from the few Qt-only
 # sources it needs (no moc), apart from the g++ build.
 #   fuzz_scanreply: the probe reply parser and the CRC check.
+#   fuzz_replycheck: the check of an answer against its request.
 #   fuzz_catalogueconfig: the catalogue and configuration parsers and checks,
 #     started from a few seed files (new inputs go to the build tree).
 find_program(BRIXEL_CLANGXX NAMES clang++ clang++-14)
@@ -55,6 +56,18 @@ if(BRIXEL_CLANGXX)
             ${CMAKE_SOURCE_DIR}/modbus/jobs/scanreply.cpp ${CMAKE_SOURCE_DIR}/modbus/consoletext.cpp
     HEADERS ${CMAKE_SOURCE_DIR}/modbus/jobs/scanreply.h ${CMAKE_SOURCE_DIR}/modbus/consoletext.h
     QT SerialBus)
+  # The link's meta-object, so that its type information is there for the
+  # sanitizer's checks of its calls.
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/fuzz_replycheck_moc_link.cpp
+    COMMAND Qt5::moc ${CMAKE_SOURCE_DIR}/modbus/bus/link.h -o ${CMAKE_CURRENT_BINARY_DIR}/fuzz_replycheck_moc_link.cpp
+    DEPENDS ${CMAKE_SOURCE_DIR}/modbus/bus/link.h
+    VERBATIM)
+  brixel_add_fuzzer(fuzz_replycheck
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_replycheck.cpp
+            ${CMAKE_SOURCE_DIR}/modbus/bus/replycheck.cpp ${CMAKE_SOURCE_DIR}/modbus/bus/link.cpp
+            ${CMAKE_CURRENT_BINARY_DIR}/fuzz_replycheck_moc_link.cpp
+    HEADERS ${CMAKE_SOURCE_DIR}/modbus/bus/replycheck.h ${CMAKE_SOURCE_DIR}/modbus/bus/link.h
+    QT SerialBus)
   brixel_add_fuzzer(fuzz_catalogueconfig
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_catalogueconfig.cpp
             ${CMAKE_SOURCE_DIR}/modbus/catalogue.cpp ${CMAKE_SOURCE_DIR}/settings/configfile.cpp
@@ -88,6 +101,7 @@ endfunction()
 # tst_replycheck: answers that do not fit their request, against brixel-sim.
 if(TARGET tst_replycheck)
   set_tests_properties(tst_replycheck PROPERTIES LABELS "worker")
+  brixel_add_sanitized_rerun(tst_replycheck worker)
 endif()
 
 # tst_modbusworker: the worker on its real lines, against brixel-sim.

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void check();
     void answerThatDoesNotFitIsRefused_data();
     void answerThatDoesNotFitIsRefused();
+    void writeAnswerThatDoesNotFitIsRefused_data();
+    void writeAnswerThatDoesNotFitIsRefused();
     void tcpStreamResynchronises_data();
     void tcpStreamResynchronises();
     void tcpTrafficRecords_data();
@@ -271,6 +273,50 @@ void TestReplyCheck::tcpTrafficRecords()
     QVERIFY(temperature.firstRxUs >= 0);
     QVERIFY(temperature.lastRxUs >= temperature.firstRxUs);
     QVERIFY(temperature.timeMs > 0);
+}
+
+void TestReplyCheck::writeAnswerThatDoesNotFitIsRefused_data()
+{
+    QTest::addColumn<Line>("line");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("warning");
+    const QString write = QStringLiteral("Write response error: reply refused, slave 1, write (address 0): ");
+    QTest::newRow("TCP: wrong function") << Line::Tcp << "wrongfunction" << write + "function 0x05 for 0x06";
+    QTest::newRow("TCP: wrong unit") << Line::Tcp << "wrongunit" << write + "answer from unit 2";
+    QTest::newRow("RTU: wrong function") << Line::Rtu << "wrongfunction" << write + "function 0x05 for 0x06";
+}
+
+// A write's answer is its echo: one of another function or unit fails the
+// write with one warning.
+void TestReplyCheck::writeAnswerThatDoesNotFitIsRefused()
+{
+    QFETCH(Line, line);
+    QFETCH(QString, fault);
+    QFETCH(QString, warning);
+    Rig rig;
+    if (line == Line::Tcp) {
+        startTcp(rig, {"--fault", fault + ":register=0"});
+        if (QTest::currentTestFailed())
+            return;
+    } else {
+        QString error;
+        QVERIFY2(rig.start(testCatalogue(), kSmall,
+                           {"--device", kSmall + "@1", "--no-wire-delay", "--fault", fault + ":register=0"}, &error),
+                 qPrintable(error));
+    }
+    rig.md.timeOuts = 500;
+    QVERIFY(rig.connectLine());
+    // The device's own ID, written again.
+    rig.md.funCode = ModbusU::HoldingRegisters;
+    rig.md.startAddr = 0;
+    rig.md.valueReg = 1;
+    rig.md.dataModbus.values[1] = 1;
+    int finished = 0;
+    rig.sensor->write(rig.md);
+    QVERIFY(rig.finish(SensorU::WRITE, &finished));
+    QCOMPARE(finished, -1);
+    QCOMPARE(rig.consoleLines().filter(QStringLiteral("Write response error")),
+             QStringList{ConsoleText::warnForm(warning)});
 }
 
 void TestReplyCheck::startTcp(Rig &rig, const QStringList &simArguments)

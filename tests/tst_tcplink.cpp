@@ -1,8 +1,9 @@
 // Modbus TCP from the controller: a connect to the simulator's server on
 // 127.0.0.1 at a free port reads values; a refused or lost connection is one
 // console line with host, port and the system's reason (not the serial
-// line's "USB unplugin"), and no retries; the address and port are checked;
-// the TCP settings and the reconnect switch travel through configurations.
+// line's "USB unplugin"), and no retries; a stream out of step heals itself;
+// the address and port are checked; the TCP settings and the reconnect
+// switch travel through configurations.
 #include "app/appenum.h"
 #include "app/registration.h"
 #include "controller/mainwindow.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void initTestCase();
     void readsOverTcpAndReportsTheLoss();
     void refusedConnection();
+    void streamOutOfStepHealsItself();
     void addressAndPortChecks_data();
     void addressAndPortChecks();
     void settingsTravelThroughConfigurations();
@@ -118,6 +120,35 @@ void TestTcpLink::refusedConnection()
     QCOMPARE(linesContaining(consoleLines(console), QStringLiteral("USB unplugin")), 0);
     for (const QList<QVariant> &args : connected)
         QVERIFY(!args.at(0).toBool());
+}
+
+// One answer that cannot be framed: one console line, the window stays
+// connected, and the readings go on.
+void TestTcpLink::streamOutOfStepHealsItself()
+{
+    SimulatorProcess sim;
+    QVERIFY2(sim.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@1", "--tcp"}),
+             qPrintable(sim.errorString()));
+    MainWindow window;
+    prepare(window, sim.tcpPort());
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QSignalSpy connected(&window, SIGNAL(checkConnect(bool)));
+    QSignalSpy points(&window, SIGNAL(dataAnalysChart(int, QDateTime, double, QString, int)));
+    QCOMPARE(window.buttonConnectClick(true), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !connected.isEmpty(); }, kWait));
+    QCOMPARE(window.buttonReadInfoClick(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return points.count() >= 2; }, kWait));
+
+    QVERIFY(sim.command(QStringLiteral("fault garbage:every=1:times=1")));
+    const QString outOfStep = QStringLiteral("[WARN]-TCP stream from 127.0.0.1:%1 out of step").arg(sim.tcpPort());
+    QVERIFY(QTest::qWaitFor([&] { return linesContaining(consoleLines(console), outOfStep) == 1; }, kWait));
+    const int before = points.count();
+    QVERIFY(QTest::qWaitFor([&] { return points.count() >= before + 2; }, kWait));
+    const QStringList lines = consoleLines(console);
+    QCOMPARE(linesContaining(lines, QStringLiteral("out of step")), 1);
+    QCOMPARE(linesContaining(lines, QStringLiteral("TCP connection to ")), 0);
+    for (const QList<QVariant> &args : connected)
+        QVERIFY(args.at(0).toBool());
 }
 
 // A refused value keeps the previous one and says why on the console.
