@@ -598,9 +598,13 @@ ApplicationWindow {
             Component.onCompleted: selectSensor(getName(-1), getLink(-1), getImage(-1))
         }
 
+        // The top row hangs over the title rows of the frames declared
+        // after it: it lies above them, so that each control takes the
+        // presses wherever it is drawn.
         SensorSearchField {
             id: listSensor
             objectName: "listSensor"
+            z: 1
             y: 5
             height: heightTextBox
             width: sensorSelectWD.width / 2 + 115
@@ -615,6 +619,7 @@ ApplicationWindow {
             id: buttonExportExcel
             objectName: "buttonExportExcel"
             colors: vitualWindow
+            z: 1
             y: 5
             width: 100
             height: heightTextBox
@@ -649,6 +654,7 @@ ApplicationWindow {
             id: buttonChooseView
             objectName: "buttonChooseView"
             colors: vitualWindow
+            z: 1
             y: 5
             width: 100
             height: heightTextBox

@@ -71,7 +71,9 @@ GroupBoxStyle {
         chooseMultiDevice.checked = false
     }
     function lockMoreDevices() { moreDevicesLocked = true }
-    function hideAddDeviceDialog() { dialogChooseID.close() }
+    // Hidden, not closed: the dialog refuses a close while its add runs,
+    // and the screen is announced before the add has ended.
+    function hideAddDeviceDialog() { dialogChooseID.hide() }
     function pressReadInfo() { buttonReadInfo.clicked() }
 
     Component.onCompleted: {
@@ -164,16 +166,20 @@ GroupBoxStyle {
         anchors.bottom: parent.bottom
         width: parent.width / 2
 
+        // Check box and spin box fit the half only without the check box's
+        // side paddings.
         Row {
             id: scanRateRow
             objectName: "scanRateRow"
             anchors.top: parent.top
-            x: 5
             CheckBox {
                 id: timerCheckbox
                 objectName: "timerCheckbox"
                 text: "Scan Rate (ms):"
                 font.pixelSize: fontSize14
+                leftPadding: 0
+                rightPadding: 0
+                spacing: 4
                 checked: true
                 enabled: hideSerial
                 anchors.verticalCenter: parent.verticalCenter
@@ -216,10 +222,13 @@ GroupBoxStyle {
         CheckBox {
             id: chooseMultiDevice
             objectName: "chooseMultiDevice"
-            x: 5
             anchors.bottom: parent.bottom
             text: "More Devices"
             font.pixelSize: fontSize14
+            // Without side paddings its text ends before "Auto Scan" /
+            // "Add Device".
+            leftPadding: 0
+            rightPadding: 0
             checked: false
             enabled: hideSerial
             Material.accent: colorCheckBox

@@ -1,0 +1,188 @@
+import QtQuick 2.15
+import QtTest 1.15
+import app.allEnum 1.0
+import my_tabledata 1.0
+
+// The windows under a user's hands. Every control answers where it is
+// drawn: in each window of the scene and each dialog, in both themes, a
+// press at the centre of every visible, enabled button, check box, combo
+// box, spin box and text field, and at points inset from its four corners,
+// reaches that control (no frame or other item declared later lies over
+// it), and the control lies inside its window. Device screens fill their
+// window and follow its size.
+SceneTestCase {
+    id: windowLayout
+    name: "WindowLayout"
+
+    readonly property string modbusModel: "BX-TH485 - Temperature & humidity transmitter RS485"
+    readonly property var header: ["", "Description", "Address", "Value", "Unit", "Read/Write", "Edit", "FC"]
+    readonly property var registerMap: [header,
+        [1, "Temperature", 0, "23.5", "°C", "Read", "", 3, 0, 0, 0],
+        [2, "ID", 0, 1, "", "Read/Write", "77777", 4, 1, 1, 247]]
+
+    function initTestCase() {
+        loadScene()
+        mainWD.nameSensor = modbusModel
+    }
+
+    function cleanup() {
+        find("connectOptionsWindow").hide()
+        find("modbusWD").hide()
+        find("dialogPass").hide()
+        find("dialogScanID").hide()
+        find("dialogChooseID").hide()
+        const frame = find("dataAnalysWD")
+        frame.dialogBaudrate.hide()
+        frame.dialogEditValue.hide()
+        frame.dialogExitChoose.hide()
+        frame.hideView = 1
+        find("chooseMultiDevice").checked = false
+        find("mainAppWD").removeScreen(AppEnum.SCREEN_ALL)
+        tryVerify(() => find("screenDataAnalsys") === null)
+        scene.themeDarkSetup()
+        verifyNoWarnings()
+    }
+
+    // The faults of every control of window, plus the extra items named,
+    // once the window has laid out and drawn its items.
+    function faultsOf(window, extras) {
+        tryVerify(() => window.contentItem.width === window.width)
+        waitForRendering(window.contentItem)
+        const controls = sceneSupport.controls(window)
+        verify(controls.length > 0, window.title + " has controls")
+        const faults = []
+        controls.concat(extras || []).forEach(control => {
+            sceneSupport.unreachable(window, control).forEach(fault => faults.push(fault))
+        })
+        return faults
+    }
+
+    function deviceScreen() {
+        mainWD.addScreenDataAnalsys("Boiler room", 1, 2)
+        const screen = find("screenDataAnalsys")
+        verify(screen, "the device screen")
+        mainWD.dataAnalysConsole(registerMap, 1)
+        tryVerify(() => screen.buttonView.visible)
+        return screen
+    }
+
+    function setTheme(theme) {
+        if (theme === "light")
+            scene.themeLightSetup()
+        else
+            scene.themeDarkSetup()
+    }
+
+    function test_windows_data() {
+        const rows = []
+        ;["dark", "light"].forEach(theme => {
+            rows.push({ tag: "main window, " + theme, theme: theme, view: "table" })
+            rows.push({ tag: "main window with its chart and More Devices, " + theme, theme: theme, view: "chart" })
+            rows.push({ tag: "connection window, " + theme, theme: theme, window: "connectOptionsWindow" })
+            rows.push({ tag: "Modbus window, " + theme, theme: theme, window: "modbusWD" })
+            rows.push({ tag: "device screen, " + theme, theme: theme, device: true })
+            rows.push({ tag: "about page, " + theme, theme: theme, window: "dialogAbout", noControls: true })
+        })
+        return rows
+    }
+
+    function test_windows(data) {
+        setTheme(data.theme)
+        let window = null
+        let extras = []
+        if (data.view) {
+            window = find("mainAppWD")
+            mainWD.dataAnalysConsole(registerMap, 0)
+            tryVerify(() => find("buttonChooseView").visible)
+            if (data.view === "chart") {
+                find("dataAnalysWD").hideView = 3
+                find("chooseMultiDevice").checked = true
+                tryVerify(() => find("buttonAddDevice").visible)
+            }
+            extras = [find("buttonDropDown")]
+        } else if (data.device) {
+            window = deviceScreen()
+        } else {
+            window = find(data.window)
+            window.show()
+            tryVerify(() => window.visible)
+        }
+        if (data.noControls) {
+            compare(sceneSupport.controls(window).length, 0)
+            return
+        }
+        compare(faultsOf(window, extras).join("\n"), "")
+    }
+
+    function test_dialogs_data() {
+        const rows = []
+        ;["dark", "light"].forEach(theme => {
+            rows.push({ tag: "password, " + theme, theme: theme, dialog: "dialogPass" })
+            rows.push({ tag: "scan, " + theme, theme: theme, dialog: "dialogScanID" })
+            rows.push({ tag: "add device, " + theme, theme: theme, dialog: "dialogChooseID" })
+            rows.push({ tag: "baud rate, " + theme, theme: theme, frameDialog: "dialogBaudrate" })
+            rows.push({ tag: "edit value, " + theme, theme: theme, frameDialog: "dialogEditValue" })
+            rows.push({ tag: "exit, " + theme, theme: theme, frameDialog: "dialogExitChoose" })
+        })
+        return rows
+    }
+
+    function test_dialogs(data) {
+        setTheme(data.theme)
+        const dialog = data.dialog ? find(data.dialog) : find("dataAnalysWD")[data.frameDialog]
+        dialog.show()
+        tryVerify(() => dialog.visible)
+        compare(faultsOf(dialog).join("\n"), "")
+    }
+
+    // The overlaps that took presses away before: the lower halves of the
+    // view toggle, of the sensor list's arrow and of "Export Excel".
+    function test_topRowLowerHalves() {
+        const window = find("mainAppWD")
+        mainWD.dataAnalysConsole(registerMap, 0)
+        tryVerify(() => find("buttonChooseView").visible)
+        ;["buttonChooseView", "buttonDropDown", "buttonExportExcel"].forEach(name => {
+            const control = find(name)
+            compare(sceneSupport.unreachable(window, control, control.height / 4).join("\n"), "", name)
+        })
+    }
+
+    // A device screen's frame fills the window under its top row, at the
+    // window's first size and after a resize; table, chart and toggle lie
+    // inside the window.
+    function test_deviceScreenFillsItsWindow_data() {
+        return [
+            { tag: "as created", width: 0, height: 0 },
+            { tag: "wider and higher", width: 1000, height: 700 },
+            { tag: "smallest", width: 480, height: 300 }
+        ]
+    }
+
+    function test_deviceScreenFillsItsWindow(data) {
+        const screen = deviceScreen()
+        compare(screen.width, 712)
+        compare(screen.height, 425)
+        if (data.width > 0) {
+            screen.width = data.width
+            screen.height = data.height
+        }
+        tryVerify(() => screen.contentItem.width === screen.width && screen.contentItem.height === screen.height)
+        const frame = screen.dataFrame
+        const margin = 10
+        compare(frame.x, margin)
+        compare(frame.y, screen.buttonExport.y + screen.buttonExport.height + margin)
+        compare(frame.width, screen.width - 2 * margin)
+        compare(frame.y + frame.height, screen.height - margin)
+        ;[frame.tableAnalsys, frame.chartAnalsys, screen.buttonView, screen.buttonExport, screen.infoLabel].forEach(item => {
+            const r = item.mapToItem(null, 0, 0, item.width, item.height)
+            verify(r.x >= 0 && r.y >= 0 && r.x + r.width <= screen.width && r.y + r.height <= screen.height,
+                   item.objectName + " lies inside the window: " + r)
+        })
+        // The table takes the frame's room, the chart too once shown.
+        compare(frame.tableAnalsys.width, frame.availableWidth)
+        frame.hideView = 3
+        tryVerify(() => frame.chartAnalsys.visible)
+        compare(frame.chartAnalsys.width, frame.availableWidth)
+        compare(frame.chartAnalsys.height, frame.availableHeight)
+    }
+}
