@@ -263,6 +263,8 @@ private:
     int createSensorObject();
     static QJsonObject findSensorEntry(const QJsonArray &catalogue, const QString &name);
     int relaySensorSignals();
+    void relayInterfaceUpdate(int type, const QVariant &value);
+    void reportScanResult(int work, int error);
     int gateWork(bool tableRequest = false);
     int stopKeepingPending(const QString &failure, int idScreen = 0);
     void consoleError(const QString &text, int idScreen = 0);
@@ -278,6 +280,7 @@ private:
     QStringList reportedCatalogueProblems_; // each is printed once
     SensorU *sensor_ = nullptr;
     QString displayFormat_;
+    QString lastScanText_; // the scan dialog's last information line
     ScanPort scanPort_;
     DemoBus demoBus_;
     ReconnectWatch watch_{scanPort_, demoBus_};

@@ -39,6 +39,14 @@ Window {
         buttonCancelState = true
     }
 
+    // Escape is the Cancel button.
+    Shortcut {
+        id: cancelShortcut
+        objectName: "cancelShortcut"
+        sequence: "Escape"
+        onActivated: buttonCancel.clicked()
+    }
+
     Timer {
         id: timerClose
         objectName: "timerClose"

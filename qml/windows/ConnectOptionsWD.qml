@@ -221,6 +221,14 @@ Window {
         width = w
     }
 
+    // Escape is "Cancel".
+    Shortcut {
+        id: cancelShortcut
+        objectName: "cancelShortcut"
+        sequence: "Escape"
+        onActivated: buttonCancel.clicked()
+    }
+
     GroupBoxStyle {
         id: serialFrame
         objectName: "serialFrame"

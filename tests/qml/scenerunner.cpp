@@ -281,6 +281,13 @@ public:
         return faults;
     }
 
+    // The window has the keyboard (it is the application's focus window, not
+    // only in the same chain as that window, as `active` says).
+    Q_INVOKABLE bool hasKeyboard(QObject *window) const
+    {
+        return window && QGuiApplication::focusWindow() == window;
+    }
+
     // The QML warnings recorded since the last call (and forgets them).
     Q_INVOKABLE QStringList takeWarnings() const
     {
