@@ -174,6 +174,9 @@ public:
     Q_INVOKABLE void startScanPort();
     Q_INVOKABLE void stopScanPort();
     Q_INVOKABLE bool checkPortExist(QVariant listPort);
+    // What the system tells of each port of a port list (description and
+    // maker), in the list's order; empty where it tells nothing.
+    Q_INVOKABLE QStringList portDescriptions(const QVariant &listPort) const;
 
     // Configuration files, chosen in the native dialogs.
     Q_INVOKABLE void saveConfig();

@@ -56,7 +56,8 @@ ApplicationWindow {
         colorTextButton: "white", colorTextButtonPressed: "#f48fb1",
         colorButton: "#3fcccccc", colorButtonPressed: "#3fcccccc",
         colorProgressBarBorder: "grey", colorProgressBar: "transparent", colorProgressBarContent: "#f48fb1",
-        colorDialogScan: "#424242"
+        colorDialogScan: "#424242",
+        colorStale: "#ffb74d" // values no longer fresh, on the window and frame backgrounds
     })
     readonly property var paletteLight: ({
         colorMainWD: "#eeeeee", colorText: "black", colorTextHighlight: "black",
@@ -72,7 +73,8 @@ ApplicationWindow {
         colorTextButton: "black", colorTextButtonPressed: "#f50057",
         colorButton: "#d6d7d7", colorButtonPressed: "#d6d7d7",
         colorProgressBarBorder: "black", colorProgressBar: "#bdbdbd", colorProgressBarContent: "#32cb00",
-        colorDialogScan: "#eeeeee"
+        colorDialogScan: "#eeeeee",
+        colorStale: "#9a4d00"
     })
     // Chart series colours in legend order, the same in both themes: each
     // reads against the dark and the light chart background alike.
@@ -121,6 +123,7 @@ ApplicationWindow {
     property color colorProgressBarContent
     property color colorDialogScan
     property color colorDropDowmListSensor
+    property color colorStale
     property color colorBoxItemListSensorHightLight
 
     // Fixed metrics.

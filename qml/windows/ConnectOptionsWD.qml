@@ -252,6 +252,9 @@ Window {
                 colors: vitualWindow
                 textObj.text: "Port:"
                 textObj.width: baudRateWD2.textObj.width
+                // Drawn by portLine; wider than the others for a port's name.
+                textHidden: true
+                combobox1.width: 150
                 typeDisplay: 0
                 combobox1.model: connectOptionsWindow.portList
                 onChangeCurrentIndex: connectOptionsWindow.markChanged()
@@ -316,6 +319,29 @@ Window {
         }
     }
 
+    // The port's name whole ("Demo bus (simulated)"): on two lines where one
+    // is too narrow.
+    Text {
+        id: portLine
+        objectName: "portLine"
+        readonly property Item box: portCOMWD2.combobox1
+        readonly property point at: box.mapToItem(connectOptionsWindow.contentItem, box.leftPadding + 8, 0)
+        x: at.x
+        y: at.y
+        width: box.availableWidth - 8
+        height: box.height
+        text: box.displayText
+        textFormat: Text.PlainText // port names come from the system
+        font.pixelSize: fontSize14
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 9
+        verticalAlignment: Text.AlignVCenter
+        color: colorTextBox
+        opacity: serialFrame.enabled ? 1 : 0.5
+    }
+
     GroupBoxStyle {
         id: timeoutFrame
         objectName: "timeoutFrame"
@@ -323,7 +349,8 @@ Window {
         boxName: "Timeout Response (ms)"
         x: serialFrame.x + serialFrame.width + 20
         y: 10
-        width: connectOptionTimeoutSpin.spinBox1.width + 20
+        // Its spin box + 20, or wider where its title needs it.
+        width: Math.max(connectOptionTimeoutSpin.spinBox1.width + 20, textObj.implicitWidth + leftPadding + rightPadding)
         height: connectOptionTimeoutSpin.spinBox1.height + 39
         enabled: hideSerial
 
@@ -348,7 +375,7 @@ Window {
         boxName: "Scan Rate (ms)"
         x: timeoutFrame.x
         y: timeoutFrame.y + timeoutFrame.height + 20
-        width: timerSendWD2.spinBox1.width + 20
+        width: timeoutFrame.width
         height: timerSendWD2.spinBox1.height + 39
         enabled: hideSerial
 
@@ -363,6 +390,18 @@ Window {
             spinBox1.to: 86400000
             spinBox1.stepSize: 100
             spinBox1.value: 1000
+        }
+    }
+
+    // The connection type may change elsewhere (a port chosen in the
+    // settings frame, a configuration, the demo bus).
+    Connections {
+        target: mainWD
+        function onConnectTypeChanged() {
+            if (mainWD.connectType === SENSOR.TCP)
+                connectTypeTcp.checked = true
+            else
+                connectTypeSerial.checked = true
         }
     }
 

@@ -277,7 +277,7 @@ public:
         QStringList faults;
         auto *quickWindow = qobject_cast<QQuickWindow *>(window);
         if (quickWindow)
-            collectClipped(quickWindow->contentItem(), &faults);
+            collectClipped(quickWindow->contentItem(), QRectF(0, 0, quickWindow->width(), quickWindow->height()), &faults);
         return faults;
     }
 
@@ -298,21 +298,44 @@ public:
     }
 
 private:
-    static void collectClipped(QQuickItem *item, QStringList *faults)
+    static bool clippedOrScrolled(const QQuickItem *item)
+    {
+        for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+            if (up->clip() || up->inherits("QQuickFlickable"))
+                return true;
+        }
+        return false;
+    }
+
+    static void collectClipped(QQuickItem *item, const QRectF &windowRect, QStringList *faults)
     {
         if (!item->isVisible() || item->opacity() == 0)
             return;
+        // A text drawn in no colour is drawn by another item.
+        const QVariant colour = item->property("color");
+        const bool unseen = colour.canConvert<QColor>() && colour.value<QColor>().alpha() == 0;
         const QString text = item->property("text").toString();
         const qreal width = item->width();
-        if (item->inherits("QQuickText") && !text.isEmpty()) {
+        if (!unseen && item->inherits("QQuickText") && !text.isEmpty()) {
             const bool truncated = item->property("truncated").toBool();
             const bool wraps = item->property("wrapMode").toInt() != 0;
-            const qreal needed = item->property("implicitWidth").toReal();
+            // A text that narrows its type to fit is measured as drawn.
+            const bool fits = item->property("fontSizeMode").toInt() != 0;
+            const qreal needed = fits ? item->property("contentWidth").toReal() + item->property("leftPadding").toReal()
+                                            + item->property("rightPadding").toReal()
+                                      : item->property("implicitWidth").toReal();
             if (truncated || (!wraps && needed > width + 0.5))
                 faults->append(QStringLiteral("%1 shows %2 of %3 pixels%4")
                                   .arg(describe(item)).arg(width).arg(needed)
                                   .arg(truncated ? QStringLiteral(", elided") : QString()));
-        } else if (item->inherits("QQuickTextInput") && !text.isEmpty()) {
+            // Drawn past its window, where nothing cuts it on purpose.
+            const QRectF drawn = item->mapRectToScene(QRectF(0, 0, wraps || fits ? width : qMax(width, needed),
+                                                             item->height()));
+            if (!clippedOrScrolled(item) && !windowRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
+                faults->append(QStringLiteral("%1 runs out of its window: %2,%3 %4x%5")
+                                  .arg(describe(item)).arg(drawn.x()).arg(drawn.y()).arg(drawn.width())
+                                  .arg(drawn.height()));
+        } else if (!unseen && item->inherits("QQuickTextInput") && !text.isEmpty()) {
             const qreal room = width - item->property("leftPadding").toReal() - item->property("rightPadding").toReal();
             const qreal needed = item->property("contentWidth").toReal();
             if (needed > room + 0.5)
@@ -320,7 +343,7 @@ private:
         }
         const auto children = item->childItems();
         for (QQuickItem *child : children)
-            collectClipped(child, faults);
+            collectClipped(child, windowRect, faults);
     }
 };
 

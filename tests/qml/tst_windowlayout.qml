@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import app.allEnum 1.0
+import enumSensor 1.0
 import my_tabledata 1.0
 
 // The windows under a user's hands. Every control answers where it is
@@ -184,5 +185,126 @@ SceneTestCase {
         tryVerify(() => frame.chartAnalsys.visible)
         compare(frame.chartAnalsys.width, frame.availableWidth)
         compare(frame.chartAnalsys.height, frame.availableHeight)
+    }
+
+    // No label or field text is cut or elided in any window at its size,
+    // in either theme, with texts as the program shows them.
+    function test_textsWhole_data() {
+        const rows = []
+        ;["dark", "light"].forEach(theme => {
+            rows.push({ tag: "main window, " + theme, theme: theme, window: "mainAppWD" })
+            rows.push({ tag: "connection window, " + theme, theme: theme, window: "connectOptionsWindow" })
+            rows.push({ tag: "Modbus window, " + theme, theme: theme, window: "modbusWD" })
+            rows.push({ tag: "device screen, " + theme, theme: theme, device: true })
+            rows.push({ tag: "password, " + theme, theme: theme, window: "dialogPass" })
+            rows.push({ tag: "scan, " + theme, theme: theme, window: "dialogScanID" })
+            rows.push({ tag: "add device, " + theme, theme: theme, window: "dialogChooseID" })
+            rows.push({ tag: "baud rate, " + theme, theme: theme, frameDialog: "dialogBaudrate" })
+            rows.push({ tag: "edit value, " + theme, theme: theme, frameDialog: "dialogEditValue" })
+            rows.push({ tag: "exit, " + theme, theme: theme, frameDialog: "dialogExitChoose" })
+        })
+        return rows
+    }
+
+    function test_textsWhole(data) {
+        setTheme(data.theme)
+        // The longest texts the program puts there.
+        mainWD.updatePortComPlugin(["Demo bus (simulated)", "ttyS0"], 0)
+        mainWD.dataAnalysConsole(registerMap, 0)
+        const scan = find("dialogScanID")
+        scan.infoText = "Scan Port: Demo bus (simulated) - Baudrate: 115200 - Slave ID: 255"
+        scan.progress = 100
+        let window = null
+        if (data.device) {
+            window = deviceScreen()
+            mainWD.debugConsole("<font color='#33691e'>[INFO]-Reading Slave ID: 254 ...</font>", 1)
+        } else {
+            window = data.window ? find(data.window) : find("dataAnalysWD")[data.frameDialog]
+            window.show()
+        }
+        if (window === find("dialogChooseID"))
+            window.warnText = "<i>Screen name \"Boiler room 2\" is refused: at most 40 characters</i>"
+        tryVerify(() => window.visible)
+        tryVerify(() => window.contentItem.width === window.width)
+        waitForRendering(window.contentItem)
+        compare(sceneSupport.clippedTexts(window).join("\n"), "")
+    }
+
+    // The Port field shows the connection in use, whole: the TCP server
+    // when TCP is chosen, the port otherwise, with what the system tells of
+    // each port in the drop-down; a port chosen there is the serial line.
+    function test_portFieldShowsTheConnection() {
+        const port = find("portCOMWD")
+        mainWD.updatePortComPlugin(["Demo bus (simulated)", "ttyS0"], 0)
+        port.combobox1.currentIndex = 0
+        compare(port.combobox1.displayText, "Demo bus (simulated)")
+        compare(find("serialSettingWD").portNotes[0], "simulated sensors at slave IDs 1 to 5")
+        mainWD.ipAddress = "192.168.100.200"
+        mainWD.portSever = "50213"
+        mainWD.connectType = SENSOR.TCP
+        compare(port.combobox1.displayText, "TCP 192.168.100.200:50213")
+        verify(find("connectTypeTcp").checked)
+        const window = find("mainAppWD")
+        waitForRendering(window.contentItem)
+        compare(sceneSupport.clippedTexts(window).join("\n"), "")
+        port.combobox1.popup.open()
+        const list = port.combobox1.popup.contentItem
+        tryVerify(() => list.itemAtIndex(0) !== null)
+        compare(list.itemAtIndex(0).note, "simulated sensors at slave IDs 1 to 5")
+        list.itemAtIndex(0).clicked()
+        port.combobox1.popup.close()
+        compare(mainWD.connectType, SENSOR.SERIAL)
+        verify(find("connectTypeSerial").checked)
+        compare(port.combobox1.displayText, "Demo bus (simulated)")
+    }
+
+    // Values that are no longer fresh stay on show, dimmed, with the time
+    // they were read, until a fresh reading replaces them: after a
+    // disconnect, a failed pass, or a pass that does not come in time.
+    function test_staleValues_data() {
+        return [
+            { tag: "disconnect", cause: "disconnect" },
+            { tag: "failed pass", cause: "failed" },
+            { tag: "late pass", cause: "late" }
+        ]
+    }
+
+    function test_staleValues(data) {
+        const frame = find("dataAnalysWD")
+        const settings = find("serialSettingWD")
+        mainWD.timerSend = 500
+        mainWD.timeOuts = 0
+        mainWD.checkConnect(true)
+        tryVerify(() => settings.connected)
+        mainWD.dataAnalysConsole(registerMap, 0)
+        verify(!frame.stale)
+        compare(frame.tableAnalsys.opacity, 1)
+        verify(!find("staleLabel").visible)
+        const read = Qt.formatTime(frame.lastReading, "hh:mm:ss")
+        verify(find("lastReadingLabel").visible)
+        compare(find("lastReadingLabel").text, "Last reading " + read)
+        if (data.cause === "disconnect")
+            mainWD.checkConnect(false)
+        else if (data.cause === "failed")
+            mainWD.finishWork(SENSOR.READINFO, -1, 0)
+        else
+            tryVerify(() => frame.stale, 5000, "a pass that does not come marks the values stale")
+        verify(frame.stale)
+        compare(frame.tableAnalsys.opacity, 0.5)
+        compare(frame.tableFactory.opacity, 0.5)
+        verify(find("staleLabel").visible)
+        compare(find("staleLabel").text, "Stale · read at " + read)
+        verify(Qt.colorEqual(frame.chartAnalsys.legend.labelColor, "#a0a0a0"))
+        // A fresh reading replaces them.
+        mainWD.dataAnalysConsole(registerMap, 0)
+        verify(!frame.stale)
+        compare(frame.tableAnalsys.opacity, 1)
+        verify(!find("staleLabel").visible)
+        verify(Qt.colorEqual(frame.chartAnalsys.legend.labelColor, "#ffffff"))
+        if (settings.connected)
+            mainWD.checkConnect(false)
+        tryVerify(() => !settings.connected)
+        mainWD.timerSend = 1000
+        mainWD.timeOuts = 1000
     }
 }
