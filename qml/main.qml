@@ -124,6 +124,13 @@ ApplicationWindow {
     property color colorDialogScan
     property color colorDropDowmListSensor
     property color colorStale
+    // The fill of a ticked check box: the palette's in the dark theme; in the
+    // light one its grey reads as disabled, so a darker grey.
+    readonly property color colorCheckBoxOn: themeWD === Material.Light ? "#616161" : colorCheckBox
+    // The sensor frame's scrolling line: the written red and green on the
+    // light panel, lighter ones that read on the dark panel.
+    readonly property color colorLinkStripText: themeWD === Material.Light ? "red" : "#ff9e80"
+    readonly property color colorLinkStripLink: themeWD === Material.Light ? "green" : "#69f0ae"
     property color colorBoxItemListSensorHightLight
 
     // Fixed metrics.

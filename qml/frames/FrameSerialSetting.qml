@@ -234,7 +234,7 @@ GroupBoxStyle {
                 checked: true
                 enabled: hideSerial
                 anchors.verticalCenter: parent.verticalCenter
-                Material.accent: colorCheckBox
+                Material.accent: colorCheckBoxOn
                 Material.foreground: colorTextBox
                 onCheckedChanged: mainWD.timerBox = checked
             }
@@ -282,7 +282,7 @@ GroupBoxStyle {
             rightPadding: 0
             checked: false
             enabled: hideSerial
-            Material.accent: colorCheckBox
+            Material.accent: colorCheckBoxOn
             Material.foreground: colorTextBox
             // While device screens exist the user cannot toggle it.
             nextCheckState: function() {

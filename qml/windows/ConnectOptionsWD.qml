@@ -451,7 +451,7 @@ Window {
                     text: "Serial"
                     checked: true
                     font.pixelSize: fontSize14
-                    Material.accent: colorCheckBox
+                    Material.accent: colorCheckBoxOn
                     Material.foreground: colorTextBox
                     onToggled: mainWD.connectType = SENSOR.SERIAL
                 }
@@ -460,7 +460,7 @@ Window {
                     objectName: "connectTypeTcp"
                     text: "TCP"
                     font.pixelSize: fontSize14
-                    Material.accent: colorCheckBox
+                    Material.accent: colorCheckBoxOn
                     Material.foreground: colorTextBox
                     onToggled: mainWD.connectType = SENSOR.TCP
                 }
@@ -496,7 +496,7 @@ Window {
                 text: "Reconnect automatically"
                 font.pixelSize: fontSize14
                 checked: mainWD.autoReconnect
-                Material.accent: colorCheckBox
+                Material.accent: colorCheckBoxOn
                 Material.foreground: colorTextBox
                 onToggled: mainWD.autoReconnect = checked
             }

@@ -307,4 +307,83 @@ SceneTestCase {
         mainWD.timerSend = 1000
         mainWD.timeOuts = 1000
     }
+
+    // WCAG contrast of two opaque colours.
+    function contrast(a, b) {
+        const channel = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+        const luminance = c => 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b)
+        const la = luminance(Qt.lighter(a, 1.0))
+        const lb = luminance(Qt.lighter(b, 1.0))
+        return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+    }
+
+    // The texts and backgrounds this program chose itself (beyond the
+    // palette's written colours) read at 4.5:1 or better in both themes.
+    function test_contrast_data() {
+        return [{ tag: "dark", theme: "dark" }, { tag: "light", theme: "light" }]
+    }
+
+    function test_contrast(data) {
+        setTheme(data.theme)
+        const frame = find("dataAnalysWD")
+        const pairs = [
+            ["stale time on the window", scene.colorStale, scene.colorMainWD],
+            ["stale time on a frame", scene.colorStale, scene.colorAllGroupBox],
+        ]
+        // The chart themes' backgrounds.
+        const chartBackground = data.theme === "dark" ? frame.chartAnalsys.backgroundColor : "white"
+        pairs.push(["fresh legend on the chart", frame.chartAnalsys.legend.labelColor, chartBackground])
+        frame.stale = true
+        pairs.push(["stale legend on the chart", frame.chartAnalsys.legend.labelColor, chartBackground])
+        frame.stale = false
+        const field = find("ipAddressWD2")
+        pairs.push(["text field", field.textInput1.color, sceneSupport.find(field, "inputBox").color])
+        pairs.push(["spin box buttons", sceneSupport.find(find("timerSendDataWD"), "upSign").color, scene.colorAllGroupBox])
+        if (data.theme === "dark") {
+            pairs.push(["link strip text", scene.colorLinkStripText, scene.colorAllGroupBox])
+            pairs.push(["link strip link", scene.colorLinkStripLink, scene.colorAllGroupBox])
+        } else {
+            pairs.push(["ticked check box mark", "white", scene.colorCheckBoxOn])
+            pairs.push(["Modbus grid header", scene.colorTextTable, "#e0e0e0"])
+            pairs.push(["Modbus grid cell", scene.colorTextTable, "white"])
+        }
+        const low = pairs.filter(pair => contrast(pair[1], pair[2]) < 4.5)
+                         .map(pair => pair[0] + ": " + pair[1] + " on " + pair[2] + " is " + contrast(pair[1], pair[2]).toFixed(2))
+        compare(low.join("\n"), "")
+    }
+
+    // The Modbus window's grid, its text fields and the sensor frame's link
+    // follow the theme.
+    function test_themeFollowers() {
+        const modbus = find("modbusWD")
+        modbus.loadContent()
+        modbus.show()
+        tryVerify(() => modbus.visible)
+        waitForRendering(modbus.contentItem)
+        const grid = sceneSupport.find(modbus, "registerTable")
+        verify(grid !== null)
+        // Grid cells are items of the view's content, not its QObject children.
+        const firstCell = () => {
+            const items = grid.contentItem.children
+            for (let i = 0; i < items.length; ++i)
+                if (items[i].objectName === "cell" && items[i].visible)
+                    return items[i]
+            return null
+        }
+        tryVerify(() => firstCell() !== null)
+        scene.themeLightSetup()
+        const cell = firstCell()
+        verify(Qt.colorEqual(cell.color, cell.gridRow === 0 ? "#e0e0e0" : "white"), "light grid cell " + cell.color)
+        scene.themeDarkSetup()
+        verify(!Qt.colorEqual(cell.color, "white") && !Qt.colorEqual(cell.color, "#e0e0e0"), "dark grid cell " + cell.color)
+        const box = sceneSupport.find(find("startAddress"), "inputBox")
+        verify(Qt.colorEqual(box.color, scene.colorBox), "dark text field " + box.color)
+        scene.themeLightSetup()
+        verify(Qt.colorEqual(box.color, "white"))
+        const link = find("linkText")
+        verify(link.text.indexOf("<font color=\"#008000\">") > 0, link.text)
+        scene.themeDarkSetup()
+        verify(link.text.indexOf("<font color=\"#69f0ae\">") > 0, link.text)
+        modbus.hide()
+    }
 }
