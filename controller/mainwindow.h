@@ -10,6 +10,7 @@
 #include "modbus/modbusu.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -233,6 +234,9 @@ Q_SIGNALS:
     void sessionLogChanged(bool sessionLog);
     void autoReconnectChanged(bool autoReconnect);
     void demoBusRunningChanged(bool running);
+    // Where a file the user asked for went (an export, a configuration), or
+    // which one failed, in plain words; the scene keeps it in view a while.
+    void fileNote(QString text, bool ok, int idScreen);
     void displayFormatChanged(const QString &displayFormat);
 
 private:
@@ -268,6 +272,7 @@ private:
     int relaySensorSignals();
     void relayInterfaceUpdate(int type, const QVariant &value);
     void reportScanResult(int work, int error);
+    void reportExportResult(int work, int error, int idScreen);
     int gateWork(bool tableRequest = false);
     int stopKeepingPending(const QString &failure, int idScreen = 0);
     void consoleError(const QString &text, int idScreen = 0);
@@ -284,6 +289,7 @@ private:
     SensorU *sensor_ = nullptr;
     QString displayFormat_;
     QString lastScanText_; // the scan dialog's last information line
+    QHash<int, QString> exportPaths_; // screen id -> the workbook being written
     ScanPort scanPort_;
     DemoBus demoBus_;
     ReconnectWatch watch_{scanPort_, demoBus_};

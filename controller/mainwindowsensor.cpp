@@ -51,6 +51,7 @@ int MainWindow::relaySensorSignals()
     connect(sensor_, &SensorU::startWork, this, &MainWindow::startWork);
     connect(sensor_, &SensorU::finishWork, this, &MainWindow::finishWork);
     connect(sensor_, &SensorU::finishWork, this, &MainWindow::reportScanResult);
+    connect(sensor_, &SensorU::finishWork, this, &MainWindow::reportExportResult);
     connect(sensor_, &SensorU::updateInterfaceMainApp, this, &MainWindow::relayInterfaceUpdate);
     connect(sensor_, &SensorU::addScreenDataAnalsys, this, &MainWindow::addScreenDataAnalsys);
     Q_EMIT settupAnalysChart(sensor_->getChartType(), AppEnum::SCREEN_ALL);
@@ -86,6 +87,19 @@ void MainWindow::reportScanResult(int work, int error)
     else
         consoleWarn(QStringLiteral("Scan fail on port ") + d_.portname + QStringLiteral(": no slave ID found"));
     lastScanText_.clear();
+}
+
+// The console's line of a finished export is soon cleared away: where the
+// workbook went is a file note too.
+void MainWindow::reportExportResult(int work, int error, int idScreen)
+{
+    if (work != SensorU::EXPORT_EXCELL || !exportPaths_.contains(idScreen))
+        return;
+    const QString path = exportPaths_.take(idScreen);
+    if (error == 0)
+        Q_EMIT fileNote(QStringLiteral("Workbook saved to ") + path, true, idScreen);
+    else
+        Q_EMIT fileNote(QStringLiteral("Workbook not saved: ") + path, false, idScreen);
 }
 
 // Closes the device screens and deletes the sensor object (its destructor

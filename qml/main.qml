@@ -683,6 +683,17 @@ ApplicationWindow {
             }
         }
 
+        // Between the search field and the view toggle.
+        FileNote {
+            id: fileNoteMain
+            objectName: "fileNoteMain"
+            x: listSensor.x + listSensor.width + maginMain
+            y: 5
+            width: buttonChooseView.x - x - maginMain
+            height: heightTextBox
+            colors: vitualWindow
+        }
+
         FrameSensorSelect {
             id: sensorSelectWD
             objectName: "sensorSelectWD"

@@ -93,6 +93,16 @@ ApplicationWindow {
         elide: Text.ElideRight
         font.pixelSize: fontSize14
         color: colorText
+        visible: !fileNote.visible
+    }
+
+    // Where this screen's export went, in the information label's place.
+    FileNote {
+        id: fileNote
+        objectName: "fileNote"
+        anchors.fill: infoLabel
+        idScreen: screenDataAnalsys.idScreen
+        colors: vitualWindow
     }
 
     ButtonStyle {

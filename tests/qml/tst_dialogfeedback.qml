@@ -130,4 +130,32 @@ SceneTestCase {
         verify(!dialog.busy)
         verify(!dialog.visible)
     }
+
+    // Where an export or a configuration went stays in view, in the main
+    // window or on the device screen it came from, and then goes.
+    function test_fileNotes() {
+        const note = find("fileNoteMain")
+        note.shownMs = 400
+        verify(!note.visible)
+        mainWD.fileNote("Workbook saved to /home/engineer/export_Excell_101010 13122026.xlsx", true, 0)
+        verify(note.visible)
+        compare(note.text, "Workbook saved to /home/engineer/export_Excell_101010 13122026.xlsx")
+        verify(Qt.colorEqual(note.color, scene.colorText))
+        const window = find("mainAppWD")
+        waitForRendering(window.contentItem)
+        compare(sceneSupport.clippedTexts(window).join("\n"), "")
+        tryVerify(() => !note.visible, 5000, "the note goes after a while")
+        mainWD.fileNote("Configuration not saved: /root/config.json", false, 0)
+        verify(Qt.colorEqual(note.color, scene.colorStale))
+
+        mainWD.addScreenDataAnalsys("Boiler room", 1, 2)
+        const screen = find("screenDataAnalsys")
+        const screenNote = sceneSupport.find(screen, "fileNote")
+        mainWD.debugConsole("Reading Slave ID: 2 ...", 1)
+        mainWD.fileNote("Workbook saved to /tmp/Boiler room - Slave ID: 2.xlsx", true, 1)
+        verify(screenNote.visible)
+        verify(!screen.infoLabel.visible)
+        mainWD.debugConsole("", 1)
+        verify(screenNote.visible, "a reading pass does not wipe it")
+    }
 }
