@@ -17,8 +17,10 @@ Row {
     property int typeDisplay: 0
     property var notes: []
     property string shownText: ""
-    // The closed box's text is drawn by someone else (it stays unseen).
+    // The closed box's text is drawn by someone else (from `lineText`); the
+    // box itself shows none.
     property bool textHidden: false
+    readonly property string lineText: shownText !== "" ? shownText : combobox1.currentText
     // The palette: an object with the palette's colour properties (the
     // scene root).
     property QtObject colors
@@ -56,9 +58,9 @@ Row {
         width: 120
         height: heightTextBox
         font.pixelSize: fontSize14
-        Material.foreground: comboboxStyle.textHidden ? "transparent" : comboboxStyle.colors.colorTextBox
+        Material.foreground: comboboxStyle.colors.colorTextBox
         Material.background: comboboxStyle.colors.colorBox
-        displayText: comboboxStyle.shownText !== "" ? comboboxStyle.shownText : currentText
+        displayText: comboboxStyle.textHidden ? "" : comboboxStyle.lineText
         // Room for the text: the arrow at the box's edge.
         padding: 0
         leftPadding: 0

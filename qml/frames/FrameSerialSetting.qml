@@ -153,7 +153,7 @@ GroupBoxStyle {
             y: portCOMWD.y + box.y
             width: box.availableWidth - 8
             height: box.height
-            text: box.displayText
+            text: portCOMWD.lineText
             textFormat: Text.PlainText // port names come from the system
             font.pixelSize: fontSize14
             wrapMode: Text.WordWrap

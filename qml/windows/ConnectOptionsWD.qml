@@ -252,7 +252,7 @@ Window {
                 colors: vitualWindow
                 textObj.text: "Port:"
                 textObj.width: baudRateWD2.textObj.width
-                // Drawn by portLine; wider than the others for a port's name.
+                // Drawn by portLineWD2; wider than the others for a port's name.
                 textHidden: true
                 combobox1.width: 150
                 typeDisplay: 0
@@ -322,15 +322,16 @@ Window {
     // The port's name whole ("Demo bus (simulated)"): on two lines where one
     // is too narrow.
     Text {
-        id: portLine
-        objectName: "portLine"
+        id: portLineWD2
+        objectName: "portLineWD2"
         readonly property Item box: portCOMWD2.combobox1
-        readonly property point at: box.mapToItem(connectOptionsWindow.contentItem, box.leftPadding + 8, 0)
-        x: at.x
-        y: at.y
+        // Where the box lies in the window, as a binding that follows the
+        // column's layout.
+        x: serialFrame.x + serialFrame.leftPadding + serialColumn.x + portCOMWD2.x + box.x + box.leftPadding + 8
+        y: serialFrame.y + serialFrame.topPadding + serialColumn.y + portCOMWD2.y + box.y
         width: box.availableWidth - 8
         height: box.height
-        text: box.displayText
+        text: portCOMWD2.lineText
         textFormat: Text.PlainText // port names come from the system
         font.pixelSize: fontSize14
         wrapMode: Text.WordWrap

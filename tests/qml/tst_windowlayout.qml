@@ -237,12 +237,13 @@ SceneTestCase {
         const port = find("portCOMWD")
         mainWD.updatePortComPlugin(["Demo bus (simulated)", "ttyS0"], 0)
         port.combobox1.currentIndex = 0
-        compare(port.combobox1.displayText, "Demo bus (simulated)")
+        compare(port.lineText, "Demo bus (simulated)")
         compare(find("serialSettingWD").portNotes[0], "simulated sensors at slave IDs 1 to 5")
         mainWD.ipAddress = "192.168.100.200"
         mainWD.portSever = "50213"
         mainWD.connectType = SENSOR.TCP
-        compare(port.combobox1.displayText, "TCP 192.168.100.200:50213")
+        compare(port.lineText, "TCP 192.168.100.200:50213")
+        compare(find("portLine").text, "TCP 192.168.100.200:50213")
         verify(find("connectTypeTcp").checked)
         const window = find("mainAppWD")
         waitForRendering(window.contentItem)
@@ -255,7 +256,7 @@ SceneTestCase {
         port.combobox1.popup.close()
         compare(mainWD.connectType, SENSOR.SERIAL)
         verify(find("connectTypeSerial").checked)
-        compare(port.combobox1.displayText, "Demo bus (simulated)")
+        compare(port.lineText, "Demo bus (simulated)")
     }
 
     // Values that are no longer fresh stay on show, dimmed, with the time
