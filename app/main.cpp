@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Start the demo bus: simulated sensors at slave IDs 1, 2 and 3 on "
+                                  QStringLiteral("Start the demo bus: simulated sensors at slave IDs 1 to 5 on "
                                                  "the port \"Demo bus (simulated)\"."));
     const QCommandLineOption demoTcp(QStringLiteral("demo-tcp"),
                                      QStringLiteral("Start the demo bus as a Modbus TCP server on 127.0.0.1."));

@@ -36,9 +36,11 @@ void ConfigActions::save()
     QString reason;
     if (!ConfigFile::save(path, ConfigStore::instance().snapshot(), &reason)) {
         warn(QStringLiteral("File save failed: %1: %2").arg(path, reason));
+        Q_EMIT fileNote(QStringLiteral("Configuration not saved: ") + path, false);
         return;
     }
     Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Config file is saved at: ") + path), 0);
+    Q_EMIT fileNote(QStringLiteral("Configuration saved to ") + path, true);
 }
 
 // The link goes down first, as with the scene's disconnect button; a file
@@ -54,32 +56,39 @@ void ConfigActions::open()
     QString reason;
     if (!ConfigFile::load(path, &config, &reason)) {
         warn(QStringLiteral("File open failed: %1: %2").arg(path, reason));
+        Q_EMIT fileNote(QStringLiteral("Configuration not opened: ") + path, false);
         return;
     }
     if (!window_.linkUp()) {
-        load(config);
+        load(config, path);
         return;
     }
     waiting_ = config;
+    waitingPath_ = path;
     if (waitingForLink_)
         return;
     waitingForLink_ = true;
     window_.whenLinkDown([this](bool down) {
         waitingForLink_ = false;
         const QJsonObject config = waiting_;
+        const QString path = waitingPath_;
         waiting_ = QJsonObject();
-        if (down)
-            load(config);
-        else
+        waitingPath_.clear();
+        if (down) {
+            load(config, path);
+        } else {
             warn(QStringLiteral("Load file config failed"));
+            Q_EMIT fileNote(QStringLiteral("Configuration not opened: ") + path, false);
+        }
     });
 }
 
 // Members come in key order: serial settings and check boxes before the
 // model name, the device screens last.
-void ConfigActions::load(const QJsonObject &config)
+void ConfigActions::load(const QJsonObject &config, const QString &path)
 {
     Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Load config file success")), 0);
+    Q_EMIT fileNote(QStringLiteral("Configuration opened from ") + path, true);
     window_.removeSensorObject();
     for (auto it = config.constBegin(); it != config.constEnd(); ++it) {
         const QJsonObject entry = it.value().toObject();

@@ -23,14 +23,18 @@ public:
 
 Q_SIGNALS:
     void debugConsole(QString msg, int idScreen);
+    // Where a configuration file went (ok) or which one failed, in plain
+    // words for the scene's file note.
+    void fileNote(QString text, bool ok);
     void updateInterfaceMainApp(int type, QVariant value);
 
 private:
-    void load(const QJsonObject &config);
+    void load(const QJsonObject &config, const QString &path);
     void apply(int id, const QJsonValue &value);
     void warn(const QString &text);
 
     MainWindow &window_;
     QJsonObject waiting_;          // the configuration to load once the link is down
+    QString waitingPath_;          // and the file it came from
     bool waitingForLink_ = false;
 };

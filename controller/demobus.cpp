@@ -53,11 +53,19 @@ QString DemoBus::portName()
 }
 
 // A temperature to watch first, then CO2 and wind: values that visibly move.
+QList<DemoBus::Device> DemoBus::devices()
+{
+    return {{QStringLiteral("BX-TH485 - Temperature & humidity transmitter RS485"), {1, 2, 3}},
+            {QStringLiteral("BX-THC485 - CO2, temperature & humidity sensor"), {4}},
+            {QStringLiteral("BX-WS485 - Wind speed sensor (anemometer)"), {5}}};
+}
+
 QStringList DemoBus::models()
 {
-    return {QStringLiteral("BX-TH485 - Temperature & humidity transmitter RS485"),
-            QStringLiteral("BX-THC485 - CO2, temperature & humidity sensor"),
-            QStringLiteral("BX-WS485 - Wind speed sensor (anemometer)")};
+    QStringList names;
+    for (const Device &device : devices())
+        names.append(device.model);
+    return names;
 }
 
 void DemoBus::setProgramForTests(const QString &path)
@@ -78,10 +86,16 @@ bool DemoBus::start(Mode mode, QString *why)
         *why = QStringLiteral("the simulator brixel-sim is not installed beside the program");
         return false;
     }
-    QStringList arguments{QStringLiteral("--catalogue"), Catalogue::path()};
-    const QStringList names = models();
-    for (int i = 0; i < names.size(); ++i)
-        arguments << QStringLiteral("--device") << names.at(i) + QLatin1Char('@') + QString::number(i + 1);
+    // A sensor alone on its line answers the scan's probe to 255 as its own
+    // address; on the demo line the first device does.
+    QStringList arguments{QStringLiteral("--catalogue"), Catalogue::path(), QStringLiteral("--answer-probe-only-to"),
+                          QStringLiteral("255")};
+    for (const Device &device : devices()) {
+        QStringList ids;
+        for (int id : device.ids)
+            ids.append(QString::number(id));
+        arguments << QStringLiteral("--device") << device.model + QLatin1Char('@') + ids.join(QLatin1Char(','));
+    }
     linkPath_.clear();
     ptyPath_.clear();
     tcpPort_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,9 +8,11 @@
 class ChildProcess;
 
 // The demo bus: the sensor simulator (brixel-sim, installed beside the
-// program, or the one the environment variable BRIXEL_SIMULATOR names) as a child process, with three catalogue models at slave IDs 1, 2
-// and 3 on one simulated serial line, or behind a Modbus TCP server on
-// 127.0.0.1. It ends with the program, also when the program is killed.
+// program, or the one the environment variable BRIXEL_SIMULATOR names) as a
+// child process, with catalogue models on one simulated serial line, or
+// behind a Modbus TCP server on 127.0.0.1. Its first device answers the
+// slave ID scan's probes. It ends with the program, also when the program is
+// killed.
 class DemoBus : public QObject
 {
     Q_OBJECT
@@ -22,7 +25,16 @@ public:
 
     // The entry of the port list that stands for the demo line.
     static QString portName();
-    // The catalogue models served, at slave IDs 1, 2 and 3.
+    // A catalogue model and the slave IDs it is served at.
+    struct Device {
+        QString model;
+        QList<int> ids;
+    };
+    // The devices served: the first model at slave IDs 1, 2 and 3, so that
+    // device screens (which read with the selected model) read them right,
+    // then one more model at 4 and one at 5.
+    static QList<Device> devices();
+    // The models of devices(), the one at slave ID 1 first.
     static QStringList models();
 
     // Starts the simulator; started() follows once it serves. False (and the

@@ -128,9 +128,17 @@ void DemoBusControl::show(int id, const QVariant &value)
 void DemoBusControl::onStarted()
 {
     const QStringList models = DemoBus::models();
-    QStringList shortNames;
-    for (const QString &model : models)
-        shortNames.append(model.section(QLatin1Char(' '), 0, 0));
+    // "BX-TH485 at slave IDs 1, 2 and 3, BX-THC485 at 4, ..."
+    QStringList served;
+    for (const DemoBus::Device &device : DemoBus::devices()) {
+        QStringList ids;
+        for (int id : device.ids)
+            ids.append(QString::number(id));
+        const QString last = ids.takeLast();
+        const QString at = ids.isEmpty() ? last : ids.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+        served.append(device.model.section(QLatin1Char(' '), 0, 0)
+                      + (served.isEmpty() ? QStringLiteral(" at slave IDs ") : QStringLiteral(" at ")) + at);
+    }
     const bool tcp = bus_.mode() == DemoBus::Tcp;
     if (!tcp)
         ports_.setExtraPorts({{DemoBus::portName(), bus_.linkPath()}});
@@ -154,8 +162,8 @@ void DemoBusControl::onStarted()
     }
     const QString where = tcp ? QStringLiteral("Modbus TCP server 127.0.0.1:%1").arg(bus_.tcpPort())
                               : QStringLiteral("port \"%1\"").arg(DemoBus::portName());
-    Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Demo bus (simulated) on %1: %2 at slave IDs 1, 2 and 3")
-                                                  .arg(where, shortNames.join(QStringLiteral(", ")))),
+    Q_EMIT debugConsole(ConsoleText::infoForm(QStringLiteral("Demo bus (simulated) on %1: %2")
+                                                  .arg(where, served.join(QStringLiteral(", ")))),
                         0);
     setRunning(true);
 }

@@ -53,6 +53,7 @@ MainWindow::MainWindow(QObject *parent)
     connect(&demo_, &DemoBusControl::updateInterfaceMainApp, this, &MainWindow::updateInterfaceMainApp);
     connect(&demo_, &DemoBusControl::runningChanged, this, &MainWindow::demoBusRunningChanged);
     connect(&config_, &ConfigActions::debugConsole, this, &MainWindow::debugConsole);
+    connect(&config_, &ConfigActions::fileNote, this, [this](const QString &text, bool ok) { Q_EMIT fileNote(text, ok, 0); });
     connect(&config_, &ConfigActions::updateInterfaceMainApp, this, &MainWindow::updateInterfaceMainApp);
     // A waiter continues once every receiver of the link's change has seen it.
     linkDownTimer_.setSingleShot(true);
@@ -260,6 +261,7 @@ int MainWindow::buttonExportExcel(QString nameSave, int idScreen)
     FileDialogs::rememberDirectoryOf(path);
     if (stopKeepingPending(QStringLiteral("An error occurred while exporting excell"), idScreen) != 0)
         return -1;
+    exportPaths_.insert(idScreen, path);
     sensor_->exportExcel(record(), path, idScreen);
     return 0;
 }

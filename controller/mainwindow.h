@@ -12,6 +12,7 @@
 #include "models/trafficlog.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -182,6 +183,9 @@ public:
     Q_INVOKABLE void startScanPort();
     Q_INVOKABLE void stopScanPort();
     Q_INVOKABLE bool checkPortExist(QVariant listPort);
+    // What the system tells of each port of a port list (description and
+    // maker), in the list's order; empty where it tells nothing.
+    Q_INVOKABLE QStringList portDescriptions(const QVariant &listPort) const;
 
     // Configuration files, chosen in the native dialogs.
     Q_INVOKABLE void saveConfig();
@@ -244,6 +248,9 @@ Q_SIGNALS:
     void sessionLogChanged(bool sessionLog);
     void autoReconnectChanged(bool autoReconnect);
     void demoBusRunningChanged(bool running);
+    // Where a file the user asked for went (an export, a configuration), or
+    // which one failed, in plain words; the scene keeps it in view a while.
+    void fileNote(QString text, bool ok, int idScreen);
     void displayFormatChanged(const QString &displayFormat);
     void lineConnectedChanged();
 
@@ -278,6 +285,9 @@ private:
     int createSensorObject();
     static QJsonObject findSensorEntry(const QJsonArray &catalogue, const QString &name);
     int relaySensorSignals();
+    void relayInterfaceUpdate(int type, const QVariant &value);
+    void reportScanResult(int work, int error);
+    void reportExportResult(int work, int error, int idScreen);
     int gateWork(bool tableRequest = false);
     int stopKeepingPending(const QString &failure, int idScreen = 0);
     void consoleError(const QString &text, int idScreen = 0);
@@ -294,6 +304,8 @@ private:
     QStringList reportedCatalogueProblems_; // each is printed once
     SensorU *sensor_ = nullptr;
     QString displayFormat_;
+    QString lastScanText_; // the scan dialog's last information line
+    QHash<int, QString> exportPaths_; // screen id -> the workbook being written
     ScanPort scanPort_;
     DemoBus demoBus_;
     ReconnectWatch watch_{scanPort_, demoBus_};

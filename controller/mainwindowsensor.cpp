@@ -50,11 +50,57 @@ int MainWindow::relaySensorSignals()
     connect(sensor_, &SensorU::checkConnect, this, &MainWindow::checkConnect);
     connect(sensor_, &SensorU::startWork, this, &MainWindow::startWork);
     connect(sensor_, &SensorU::finishWork, this, &MainWindow::finishWork);
-    connect(sensor_, &SensorU::updateInterfaceMainApp, this, &MainWindow::updateInterfaceMainApp);
+    connect(sensor_, &SensorU::finishWork, this, &MainWindow::reportScanResult);
+    connect(sensor_, &SensorU::finishWork, this, &MainWindow::reportExportResult);
+    connect(sensor_, &SensorU::updateInterfaceMainApp, this, &MainWindow::relayInterfaceUpdate);
     connect(sensor_, &SensorU::addScreenDataAnalsys, this, &MainWindow::addScreenDataAnalsys);
     followTraffic(sensor_);
     Q_EMIT settupAnalysChart(sensor_->getChartType(), AppEnum::SCREEN_ALL);
     return 0;
+}
+
+// The scan's texts name the port as the port list shows it (the demo bus's
+// line by its entry, not by the path behind it); the last one is kept for
+// the scan's console line.
+void MainWindow::relayInterfaceUpdate(int type, const QVariant &value)
+{
+    if (type != AppEnum::DIALOG_TEXT_PROCESSBAR_SCAN) {
+        Q_EMIT updateInterfaceMainApp(type, value);
+        return;
+    }
+    QString text = value.toString();
+    const QString linkPath = demoBus_.linkPath();
+    if (!linkPath.isEmpty())
+        text.replace(linkPath, DemoBus::portName());
+    lastScanText_ = text;
+    Q_EMIT updateInterfaceMainApp(type, text);
+}
+
+// The scan dialog closes by itself: its result stays on the console.
+void MainWindow::reportScanResult(int work, int error)
+{
+    if (work != SensorU::SCAN_ID)
+        return;
+    if (error == 0)
+        consoleInfo(QStringLiteral("Scan success - ") + lastScanText_);
+    else if (d_.connectType == SensorU::TCP)
+        consoleWarn(QStringLiteral("Scan fail: the slave ID scan needs a serial connection"));
+    else
+        consoleWarn(QStringLiteral("Scan fail on port ") + d_.portname + QStringLiteral(": no slave ID found"));
+    lastScanText_.clear();
+}
+
+// The console's line of a finished export is soon cleared away: where the
+// workbook went is a file note too.
+void MainWindow::reportExportResult(int work, int error, int idScreen)
+{
+    if (work != SensorU::EXPORT_EXCELL || !exportPaths_.contains(idScreen))
+        return;
+    const QString path = exportPaths_.take(idScreen);
+    if (error == 0)
+        Q_EMIT fileNote(QStringLiteral("Workbook saved to ") + path, true, idScreen);
+    else
+        Q_EMIT fileNote(QStringLiteral("Workbook not saved: ") + path, false, idScreen);
 }
 
 // Closes the device screens and deletes the sensor object (its destructor

@@ -5,6 +5,9 @@
 #include "settings/settingrules.h"
 #include "settings/settingtable.h"
 
+#include <QHash>
+#include <QSerialPortInfo>
+
 // MainWindow's settings: every property setter takes its value through the
 // setting's row of the table (settings/settingtable.h), which says how the
 // value is checked and under which key it is recorded.
@@ -200,3 +203,24 @@ void MainWindow::setThemeLog(int theme)
         ConsoleText::setTheme(current);
 }
 
+
+QStringList MainWindow::portDescriptions(const QVariant &listPort) const
+{
+    QHash<QString, QString> told;
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : ports) {
+        QStringList parts;
+        if (!info.description().isEmpty())
+            parts << info.description();
+        if (!info.manufacturer().isEmpty() && !info.description().contains(info.manufacturer()))
+            parts << info.manufacturer();
+        told.insert(info.portName(), parts.join(QStringLiteral(", ")));
+    }
+    QStringList notes;
+    const QStringList names = listPort.toStringList();
+    for (const QString &name : names) {
+        notes << (name == DemoBus::portName() ? QStringLiteral("simulated sensors at slave IDs 1 to 5")
+                                              : told.value(name));
+    }
+    return notes;
+}

@@ -56,7 +56,8 @@ ApplicationWindow {
         colorTextButton: "white", colorTextButtonPressed: "#f48fb1",
         colorButton: "#3fcccccc", colorButtonPressed: "#3fcccccc",
         colorProgressBarBorder: "grey", colorProgressBar: "transparent", colorProgressBarContent: "#f48fb1",
-        colorDialogScan: "#424242", colorTrafficFailed: "#6a2f35"
+        colorDialogScan: "#424242", colorTrafficFailed: "#6a2f35",
+        colorStale: "#ffb74d" // values no longer fresh, on the window and frame backgrounds
     })
     readonly property var paletteLight: ({
         colorMainWD: "#eeeeee", colorText: "black", colorTextHighlight: "black",
@@ -72,7 +73,8 @@ ApplicationWindow {
         colorTextButton: "black", colorTextButtonPressed: "#f50057",
         colorButton: "#d6d7d7", colorButtonPressed: "#d6d7d7",
         colorProgressBarBorder: "black", colorProgressBar: "#bdbdbd", colorProgressBarContent: "#32cb00",
-        colorDialogScan: "#eeeeee", colorTrafficFailed: "#ffcdd2"
+        colorDialogScan: "#eeeeee", colorTrafficFailed: "#ffcdd2",
+        colorStale: "#9a4d00"
     })
     // Chart series colours in legend order, the same in both themes: each
     // reads against the dark and the light chart background alike.
@@ -122,6 +124,14 @@ ApplicationWindow {
     property color colorDialogScan
     property color colorTrafficFailed
     property color colorDropDowmListSensor
+    property color colorStale
+    // The fill of a ticked check box: the palette's in the dark theme; in the
+    // light one its grey reads as disabled, so a darker grey.
+    readonly property color colorCheckBoxOn: themeWD === Material.Light ? "#616161" : colorCheckBox
+    // The sensor frame's scrolling line: the written red and green on the
+    // light panel, lighter ones that read on the dark panel.
+    readonly property color colorLinkStripText: themeWD === Material.Light ? "red" : "#ff9e80"
+    readonly property color colorLinkStripLink: themeWD === Material.Light ? "green" : "#69f0ae"
     property color colorBoxItemListSensorHightLight
 
     // Fixed metrics.
@@ -611,9 +621,13 @@ ApplicationWindow {
             Component.onCompleted: selectSensor(getName(-1), getLink(-1), getImage(-1))
         }
 
+        // The top row hangs over the title rows of the frames declared
+        // after it: it lies above them, so that each control takes the
+        // presses wherever it is drawn.
         SensorSearchField {
             id: listSensor
             objectName: "listSensor"
+            z: 1
             y: 5
             height: heightTextBox
             width: sensorSelectWD.width / 2 + 115
@@ -628,6 +642,7 @@ ApplicationWindow {
             id: buttonExportExcel
             objectName: "buttonExportExcel"
             colors: vitualWindow
+            z: 1
             y: 5
             width: 100
             height: heightTextBox
@@ -662,6 +677,7 @@ ApplicationWindow {
             id: buttonChooseView
             objectName: "buttonChooseView"
             colors: vitualWindow
+            z: 1
             y: 5
             width: 100
             height: heightTextBox
@@ -678,6 +694,17 @@ ApplicationWindow {
                     text = "Table"
                 }
             }
+        }
+
+        // Between the search field and the view toggle.
+        FileNote {
+            id: fileNoteMain
+            objectName: "fileNoteMain"
+            x: listSensor.x + listSensor.width + maginMain
+            y: 5
+            width: buttonChooseView.x - x - maginMain
+            height: heightTextBox
+            colors: vitualWindow
         }
 
         FrameSensorSelect {

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void demoLineInPortList();
     void demoSerialReadsLiveValues();
     void demoTcpServer();
+    void demoScanAndDeviceScreens();
     void simulatorMissingOrFailing_data();
     void simulatorMissingOrFailing();
     void simulatorKilledDuringASession();
@@ -230,6 +231,86 @@ void TestDemoBus::demoTcpServer()
     QCOMPARE(window.stopDemoBus(), 0);
     QVERIFY(QTest::qWaitFor([&] { return !window.demoBusRunning(); }, kWait));
     QVERIFY(!connected.last().at(0).toBool());
+}
+
+// "Auto Scan" on the demo line finds its first device, named by its port
+// entry; device screens for slave IDs 2 and 3 read devices of the selected
+// model, each with values of its own.
+void TestDemoBus::demoScanAndDeviceScreens()
+{
+    PortList ports;
+    DemoBus::setProgramForTests(SimulatorProcess::program());
+    MainWindow window;
+    window.setTimeOuts(300);
+    window.setTimerSend(1000);
+    window.setTimerBox(true);
+    window.setConnectType(SensorU::SERIAL);
+    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
+    QSignalSpy interface(&window, SIGNAL(updateInterfaceMainApp(int, QVariant)));
+    QSignalSpy running(&window, SIGNAL(demoBusRunningChanged(bool)));
+    QSignalSpy connected(&window, SIGNAL(checkConnect(bool)));
+    QSignalSpy finished(&window, SIGNAL(finishWork(int, int, int)));
+    QSignalSpy screens(&window, SIGNAL(addScreenDataAnalsys(QString, int, int)));
+    QSignalSpy points(&window, SIGNAL(dataAnalysChart(int, QDateTime, double, QString, int)));
+    QCOMPARE(window.startDemoBus(), 0);
+    QVERIFY(running.wait(kWait));
+    QVERIFY(anyLineContains(consoleLines(console),
+                            QStringLiteral("BX-TH485 at slave IDs 1, 2 and 3, BX-THC485 at 4, BX-WS485 at 5")));
+    window.setPortname(DemoBus::portName());
+
+    const auto finishOf = [&](int work) {
+        for (const QList<QVariant> &args : finished) {
+            if (args.at(0).toInt() == work)
+                return args.at(1).toInt();
+        }
+        return 1;
+    };
+    QCOMPARE(window.buttonScanIDclick(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return finishOf(SensorU::SCAN_ID) != 1; }, 60000));
+    QCOMPARE(finishOf(SensorU::SCAN_ID), 0);
+    const QString found = QStringLiteral("Port: Demo bus (simulated) - Baudrate: 9600 - Slave ID: 1");
+    bool idShown = false;
+    bool textShown = false;
+    for (const QList<QVariant> &args : interface) {
+        idShown |= args.at(0).toInt() == AppEnum::MAIN_APP_SLAVE_ID && args.at(1).toInt() == 1;
+        textShown |= args.at(0).toInt() == AppEnum::DIALOG_TEXT_PROCESSBAR_SCAN && args.at(1).toString() == found;
+        QVERIFY2(!args.at(1).toString().contains(QDir::tempPath()), qPrintable(args.at(1).toString()));
+    }
+    QVERIFY(idShown);
+    QVERIFY(textShown);
+    QVERIFY(anyLineContains(consoleLines(console), QStringLiteral("Scan success - ") + found));
+
+    window.setDeviceAdd(1);
+    QCOMPARE(window.buttonConnectClick(true), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !connected.isEmpty(); }, kWait));
+    QVERIFY(connected.last().at(0).toBool());
+    for (int slave : {2, 3}) {
+        const int added = screens.count();
+        finished.clear();
+        QCOMPARE(window.buttonAddDeviceModbusClick(slave, QString()), 0);
+        QVERIFY(QTest::qWaitFor([&] { return finishOf(SensorU::ADD_SCREEN) != 1; }, kWait));
+        QCOMPARE(finishOf(SensorU::ADD_SCREEN), 0);
+        QVERIFY2(QTest::qWaitFor([&] { return screens.count() == added + 1; }, kWait),
+                 qPrintable(consoleLines(console).join('\n')));
+        QCOMPARE(screens.last().at(2).toInt(), slave);
+    }
+    QCOMPARE(window.buttonReadInfoClick(), 0);
+    // Temperatures and humidities of the model's ranges, from every screen.
+    QMap<int, QMap<int, double>> seen; // screen -> line type -> value
+    QVERIFY(QTest::qWaitFor([&] {
+        for (const QList<QVariant> &args : points)
+            seen[args.at(4).toInt()][args.at(0).toInt()] = args.at(2).toDouble();
+        return seen.size() == 3 && seen.first().size() >= 2 && seen.last().size() >= 2 && seen[1].size() >= 2;
+    }, 3 * kWait));
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        const double temperature = it.value().value(SensorU::LINE_TEMP);
+        const double humidity = it.value().value(SensorU::LINE_HUMI);
+        QVERIFY2(temperature > 20 && temperature < 30, qPrintable(QString::number(temperature)));
+        QVERIFY2(humidity > 45 && humidity < 75, qPrintable(QString::number(humidity)));
+    }
+    QVERIFY2(!anyLineContains(consoleLines(console), QStringLiteral("error")), qPrintable(consoleLines(console).join('\n')));
+    QCOMPARE(window.stopDemoBus(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !window.demoBusRunning(); }, kWait));
 }
 
 // No simulator, or one that ends at once: the console says why, no demo

@@ -5,6 +5,9 @@ import QtQuick.Controls.Material 2.15
 // A label and a combo box. `typeDisplay` chooses what a drop-down item shows:
 // 0 the list element itself, 1 its `text` role, 2 its `value` role, 3 the
 // `baud` property of the element (baud-rate objects of the controller).
+// `notes` (one text per entry, may be empty) adds a second, smaller line to
+// the drop-down items; `shownText`, when not empty, is what the closed box
+// shows instead of its entry.
 Row {
     id: comboboxStyle
     objectName: "comboboxStyle"
@@ -12,6 +15,12 @@ Row {
     property alias textObj: textObj
     property alias combobox1: combobox1
     property int typeDisplay: 0
+    property var notes: []
+    property string shownText: ""
+    // The closed box's text is drawn by someone else (from `lineText`); the
+    // box itself shows none.
+    property bool textHidden: false
+    readonly property string lineText: shownText !== "" ? shownText : combobox1.currentText
     // The palette: an object with the palette's colour properties (the
     // scene root).
     property QtObject colors
@@ -51,25 +60,62 @@ Row {
         font.pixelSize: fontSize14
         Material.foreground: comboboxStyle.colors.colorTextBox
         Material.background: comboboxStyle.colors.colorBox
+        displayText: comboboxStyle.textHidden ? "" : comboboxStyle.lineText
+        // Room for the text: the arrow at the box's edge.
+        padding: 0
+        leftPadding: 0
+        rightPadding: indicator ? indicator.width + 2 : 0
         onCurrentIndexChanged: comboboxStyle.changeCurrentIndex()
+
+        // Entries with notes need more room than the closed box.
+        Connections {
+            target: combobox1.popup
+            function onAboutToShow() {
+                combobox1.popup.width = comboboxStyle.notes.length > 0 ? Math.max(combobox1.width, 280) : combobox1.width
+            }
+        }
 
         delegate: ItemDelegate {
             id: itemDelegate
             objectName: "itemDelegate"
-            width: combobox1.width
+            readonly property string note: index < comboboxStyle.notes.length ? "" + comboboxStyle.notes[index] : ""
+            width: ListView.view ? ListView.view.width : combobox1.width
             height: heightTextBox
             highlighted: combobox1.highlightedIndex === index
             onClicked: comboboxStyle.elementClicked()
 
-            contentItem: Text {
-                id: itemText
-                objectName: "itemText"
-                text: "" + comboboxStyle.itemText(model, typeof modelData === "undefined" ? undefined : modelData)
-                textFormat: Text.PlainText // port names come from the system
-                font.pixelSize: fontSize14
-                color: itemDelegate.hovered ? comboboxStyle.colors.colorTextHighlight : comboboxStyle.colors.colorTextBox
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
+            contentItem: Item {
+                id: itemContent
+                objectName: "itemContent"
+                // The entry's own text, without its note.
+                readonly property alias text: itemText.text
+                Column {
+                    id: itemColumn
+                    objectName: "itemColumn"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    Text {
+                        id: itemText
+                        objectName: "itemText"
+                        width: parent.width
+                        text: "" + comboboxStyle.itemText(model, typeof modelData === "undefined" ? undefined : modelData)
+                        textFormat: Text.PlainText // port names come from the system
+                        font.pixelSize: fontSize14
+                        color: itemDelegate.hovered ? comboboxStyle.colors.colorTextHighlight : comboboxStyle.colors.colorTextBox
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        id: itemNote
+                        objectName: "itemNote"
+                        width: parent.width
+                        visible: itemDelegate.note !== ""
+                        text: itemDelegate.note
+                        textFormat: Text.PlainText // the system's words
+                        font.pixelSize: 11
+                        color: itemText.color
+                        elide: Text.ElideRight
+                    }
+                }
             }
             background: Rectangle {
                 id: itemBackground

@@ -10,9 +10,11 @@ import QtQuick.Controls.Material 2.15
 //
 // While `busy`, Apply reads `busyText` in the busy colours and a click on it
 // asks the running work to stop (mainWD.doneWorks()); while idle a click
-// emits applyClicked(). Cancel emits cancelClicked(); the dialog decides
-// what it does. With `refuseCloseWhileBusy`, closing by the window frame is
-// refused while busy. Children go into the area above the buttons.
+// emits applyClicked(). Cancel, and Escape, emit cancelClicked(); the dialog
+// decides what it does. With `refuseCloseWhileBusy`, closing by the window
+// frame is refused while busy. reportSuccess() shows a success and closes
+// the dialog `successCloseMs` ms later. Children go into the area above the
+// buttons.
 //
 //     DialogShell {
 //         id: dialogExitChoose
@@ -32,6 +34,8 @@ Window {
     property alias buttonApply: buttonApply
     property alias buttonCancel: buttonCancel
     property int warningInterval: 5000
+    // How long a success stays on screen before the dialog closes.
+    property int successCloseMs: 2000
     property bool busy: false
     property bool refuseCloseWhileBusy: false
     // The palette: an object with the palette's colour properties (the
@@ -48,6 +52,11 @@ Window {
         warningLabel.text = ""
     }
 
+    function reportSuccess(text) {
+        warningLabel.text = text
+        successTimer.restart()
+    }
+
     flags: Qt.Dialog
     modality: Qt.WindowModal
     color: colors.colorMainWD
@@ -61,6 +70,22 @@ Window {
     onClosing: function (close) {
         if (busy && refuseCloseWhileBusy)
             close.accepted = false
+    }
+    onVisibleChanged: if (!visible) successTimer.stop()
+
+    Shortcut {
+        id: cancelShortcut
+        objectName: "cancelShortcut"
+        sequence: "Escape"
+        onActivated: dialogShell.cancelClicked()
+    }
+
+    Timer {
+        id: successTimer
+        objectName: "successTimer"
+        interval: dialogShell.successCloseMs
+        repeat: false
+        onTriggered: dialogShell.close()
     }
 
     Item {
@@ -79,7 +104,8 @@ Window {
         font.pixelSize: fontSize14
         color: dialogShell.colors.colorText
         textFormat: Text.StyledText
-        elide: Text.ElideRight
+        // A long reason (the controller's) takes a second line, upwards.
+        wrapMode: Text.Wrap
         onTextChanged: {
             if (text === "")
                 warningTimer.stop()

@@ -1,12 +1,16 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Controls.Material 2.15
+import QtQuick.Templates 2.15 as T
 
 // An editable spin box whose typed numbers are committed after a pause: the
 // arrows change the value at once; typed text emits overRange() or
 // clearWaringText() at once and becomes the value `commitPause` ms after the
 // last keystroke, or is put back (with a console warning) if it is not a
-// number in from..to by then. `textUpdate` is the shown text.
-SpinBox {
+// number in from..to by then. `textUpdate` is the shown text. Built on the
+// template rather than the Material spin box, whose buttons are as wide as
+// the box is high and leave the digits no room of their own.
+T.SpinBox {
     id: spinBoxCustomize
     objectName: "spinBoxCustomize"
 
@@ -24,6 +28,12 @@ SpinBox {
     signal clearWaringText()
 
     editable: true
+    implicitWidth: 130
+    implicitHeight: heightTextBox
+    leftPadding: mirrored ? up.indicator.width : down.indicator.width
+    rightPadding: mirrored ? down.indicator.width : up.indicator.width
+    topPadding: 8
+    bottomPadding: 8
     height: heightTextBox
     font.pixelSize: fontSize14
     value: 50
@@ -89,6 +99,59 @@ SpinBox {
         interval: spinBoxCustomize.commitPause
         repeat: false
         onTriggered: spinBoxCustomize.commitTyped()
+    }
+
+    // The Material spin box's line under the digits.
+    background: Item {
+        id: spinBackground
+        objectName: "spinBackground"
+        implicitWidth: 130
+        implicitHeight: heightTextBox
+        Rectangle {
+            id: spinLine
+            objectName: "spinLine"
+            x: spinBoxCustomize.leftPadding
+            y: parent.height - height - 6
+            width: spinBoxCustomize.availableWidth
+            height: spinBoxCustomize.activeFocus ? 2 : 1
+            color: spinBoxCustomize.activeFocus ? spinBoxCustomize.Material.accentColor : spinBoxCustomize.Material.hintTextColor
+        }
+    }
+
+    // Narrow buttons, so that the digits have their own room between them.
+    down.indicator: Rectangle {
+        id: downButton
+        objectName: "downButton"
+        x: spinBoxCustomize.mirrored ? spinBoxCustomize.width - width : 0
+        height: spinBoxCustomize.height
+        implicitWidth: 28
+        color: spinBoxCustomize.down.pressed ? spinBoxCustomize.colors.colorBoxHightLight : "transparent"
+        Text {
+            id: downSign
+            objectName: "downSign"
+            anchors.centerIn: parent
+            text: "\u2212"
+            font.pixelSize: 18
+            color: spinBoxCustomize.colors.colorTextBox
+            opacity: spinBoxCustomize.value > Math.min(spinBoxCustomize.from, spinBoxCustomize.to) ? 1 : 0.4
+        }
+    }
+    up.indicator: Rectangle {
+        id: upButton
+        objectName: "upButton"
+        x: spinBoxCustomize.mirrored ? 0 : spinBoxCustomize.width - width
+        height: spinBoxCustomize.height
+        implicitWidth: 28
+        color: spinBoxCustomize.up.pressed ? spinBoxCustomize.colors.colorBoxHightLight : "transparent"
+        Text {
+            id: upSign
+            objectName: "upSign"
+            anchors.centerIn: parent
+            text: "+"
+            font.pixelSize: 18
+            color: spinBoxCustomize.colors.colorTextBox
+            opacity: spinBoxCustomize.value < Math.max(spinBoxCustomize.from, spinBoxCustomize.to) ? 1 : 0.4
+        }
     }
 
     contentItem: TextInput {

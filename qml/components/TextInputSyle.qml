@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Controls.Material 2.15
 
 // A label and a boxed single-line text input.
 Row {
@@ -31,7 +32,10 @@ Row {
         width: 150
         height: heightRectBox
         border.color: textInputSyle.colors.boderColorBox
-        color: textInput1.activeFocus ? textInputSyle.colors.colorBoxHightLight : "white"
+        // White in the light theme; the combo boxes' fill in the dark one,
+        // where white would glare.
+        color: textInput1.activeFocus ? textInputSyle.colors.colorBoxHightLight
+                                      : themeWD === Material.Dark ? textInputSyle.colors.colorBox : "white"
 
         TextInput {
             id: textInput1
@@ -40,6 +44,9 @@ Row {
             leftPadding: 5
             rightPadding: 5
             font.pixelSize: fontSize14
+            color: textInputSyle.colors.colorTextBox
+            selectionColor: "#f48fb1"
+            selectedTextColor: "black"
             verticalAlignment: TextInput.AlignVCenter
             selectByMouse: true
             clip: true

@@ -11,6 +11,8 @@ DialogShell {
     colors: vitualWindow
     title: "Edit Baudrate"
     width: 479
+    // Long enough to read the reboot request.
+    successCloseMs: 4000
     // Apply's bottom + 10, and room below the panel for the rate list.
     height: infoPanel.y + infoPanel.height + 10 + 45 + 10 + 50
 
@@ -80,7 +82,7 @@ DialogShell {
                 serialSettingWD.selectBaudrate(entry.baud)
                 dialogBaudrate.textCurrentValue.text = "Current Value: " + entry.baud
                 dialogBaudrate.currentValue = dialogBaudrate.dataEdit[1]
-                dialogBaudrate.warnText = "<i>Success - <b>Please Reboot Device</b></i>"
+                dialogBaudrate.reportSuccess("<i>Success - <b>Please Reboot Device</b></i>")
             } else {
                 dialogBaudrate.warnText = "<i>Edit Fail</i>"
             }

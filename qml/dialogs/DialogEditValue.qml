@@ -79,7 +79,7 @@ DialogShell {
             if (error === 0) {
                 dialogEditValue.textCurrentValue.text = "Current Value: " + data[1]
                 dialogEditValue.currentValue = Number(data[1])
-                dialogEditValue.warnText = "<i>Success</i>"
+                dialogEditValue.reportSuccess("<i>Success</i>")
                 // A new slave ID: the settings follow the device before the reconnect.
                 if (Number(data[5]) === SENSOR.ID_DES)
                     serialSettingWD.setSlaveId(Number(data[1]))

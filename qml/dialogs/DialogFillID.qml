@@ -77,7 +77,7 @@ DialogShell {
                 return
             dialogChooseID.busy = false
             if (error === 0)
-                dialogChooseID.warnText = "<i>Success</i>"
+                dialogChooseID.reportSuccess("<i>Success</i>")
         }
         function onDebugConsole(msg, idScreen) {
             if (idScreen === AppEnum.SCREEN_DIALOG_FILL_ID)

@@ -57,6 +57,14 @@ Window {
             passwordField.forceActiveFocus()
     }
 
+    // Escape leaves the dialog, as its frame's close button does.
+    Shortcut {
+        id: cancelShortcut
+        objectName: "cancelShortcut"
+        sequence: "Escape"
+        onActivated: dialogPass.close()
+    }
+
     Row {
         id: passwordRow
         objectName: "passwordRow"

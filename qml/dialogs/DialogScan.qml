@@ -39,6 +39,14 @@ Window {
         buttonCancelState = true
     }
 
+    // Escape is the Cancel button.
+    Shortcut {
+        id: cancelShortcut
+        objectName: "cancelShortcut"
+        sequence: "Escape"
+        onActivated: buttonCancel.clicked()
+    }
+
     Timer {
         id: timerClose
         objectName: "timerClose"
@@ -68,12 +76,17 @@ Window {
         anchors.margins: 5
         color: colorDialogScan
 
+        // Within the panel: a long port name takes a second line upwards.
         Text {
             id: infoLine
             objectName: "infoLine"
             anchors.left: progressScanID.left
+            anchors.right: parent.right
+            anchors.rightMargin: 10
             anchors.bottom: progressScanID.top
             anchors.bottomMargin: 15
+            textFormat: Text.PlainText
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             font.pixelSize: fontSize13
             color: colorText
             text: dialogScanID.infoText

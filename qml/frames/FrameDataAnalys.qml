@@ -31,6 +31,14 @@ GroupBoxStyle {
     property bool noticeVisible: true
     readonly property bool noticeShown: noticeVisible
     readonly property bool chartShown: hideView === FrameDataAnalys.ViewChart && !noticeVisible
+    // When the values on show were read, and whether they are old: after a
+    // disconnect, a failed read or a pass that did not come in time they
+    // stay on show, dimmed and with their time, until fresh ones replace
+    // them. A pass is late when no table came for `staleAfterMs` while
+    // connected.
+    property var lastReading: null
+    property bool stale: false
+    readonly property int staleAfterMs: Math.max(2 * mainWD.timerSend, mainWD.timerSend + 2 * mainWD.timeOuts + 1000)
     // Five time labels of "hh:mm:ss dd/MM/yyyy" fit side by side in the
     // frame only at this size; larger, the chart cuts their dates short.
     readonly property int axisLabelSize: 11
@@ -74,6 +82,25 @@ GroupBoxStyle {
         chartFeeder.addReading(type, time, value, unit)
     }
 
+    function readingArrived() {
+        lastReading = new Date()
+        stale = false
+        staleTimer.restart()
+    }
+
+    function markStale() {
+        staleTimer.stop()
+        if (lastReading !== null)
+            stale = true
+    }
+
+    // Stale values read dimmer in the legend too. A chart theme sets its own
+    // label colour, so this follows every theme change.
+    function restyleLegend() {
+        const light = chartAnalsys.theme === ChartView.ChartThemeLight
+        chartAnalsys.legend.labelColor = light ? (stale ? "#757575" : "#000000") : (stale ? "#a0a0a0" : "#ffffff")
+    }
+
     function applyTheme(theme) {
         const light = theme === Material.Light
         chartAnalsys.theme = light ? ChartView.ChartThemeLight : ChartView.ChartThemeDark
@@ -83,6 +110,7 @@ GroupBoxStyle {
         axisValue.labelsFont.pixelSize = axisLabelSize
         // The theme recoloured the series; they keep their own colours.
         chartFeeder.restyle()
+        restyleLegend()
         modelAnalsys.setThemeTable(light ? TableData.THEME_LIGHT : TableData.THEME_DARK)
         modelFactory.setThemeTable(light ? TableData.THEME_LIGHT : TableData.THEME_DARK)
     }
@@ -95,6 +123,7 @@ GroupBoxStyle {
     }
 
     Component.onCompleted: applyTheme(themeWD)
+    onStaleChanged: restyleLegend()
     onHideViewChanged: {
         if (hideView === FrameDataAnalys.ViewChart)
             ensureSeries()
@@ -118,6 +147,9 @@ GroupBoxStyle {
             modelAnalsys.setDatasDefaul()
             modelFactory.setDatasDefaul()
             frameDataAnalys.noticeVisible = true
+            frameDataAnalys.lastReading = null
+            frameDataAnalys.stale = false
+            staleTimer.stop()
             chartFeeder.passEnded()
         }
         function onDataAnalysConsole(msg, idScreen) {
@@ -125,6 +157,7 @@ GroupBoxStyle {
                 return
             modelAnalsys.setDatas(msg)
             frameDataAnalys.noticeVisible = false
+            frameDataAnalys.readingArrived()
             chartFeeder.passEnded()
         }
         function onDataFactory(msg, idScreen) {
@@ -136,11 +169,16 @@ GroupBoxStyle {
         // No reading is taken between the end of a read and the next, nor
         // while the link is down: every series breaks.
         function onFinishWork(msg, error, idScreen) {
-            if (msg === SENSOR.READINFO)
-                chartFeeder.breakAll()
+            if (msg !== SENSOR.READINFO)
+                return
+            chartFeeder.breakAll()
+            if (error !== 0)
+                frameDataAnalys.markStale()
         }
         function onCheckConnect(msg) {
             chartFeeder.breakAll()
+            if (!msg)
+                frameDataAnalys.markStale()
         }
     }
 
@@ -183,10 +221,19 @@ GroupBoxStyle {
         onSendTypeDialogEdit: function (typeDialog, datas) { frameDataAnalys.openEditDialog(typeDialog, datas) }
     }
 
+    Timer {
+        id: staleTimer
+        objectName: "staleTimer"
+        interval: frameDataAnalys.staleAfterMs
+        repeat: false
+        onTriggered: frameDataAnalys.markStale()
+    }
+
     TableDataAnalsys {
         id: tableAnalsys
         objectName: "tableAnalsys"
         anchors.fill: parent
+        opacity: frameDataAnalys.stale ? 0.5 : 1
         visible: frameDataAnalys.hideView === FrameDataAnalys.ViewAnalysis
         model: modelAnalsys
     }
@@ -195,6 +242,7 @@ GroupBoxStyle {
         id: tableFactory
         objectName: "tableFactory"
         anchors.fill: parent
+        opacity: frameDataAnalys.stale ? 0.5 : 1
         visible: frameDataAnalys.hideView === FrameDataAnalys.ViewFactory
         model: modelFactory
     }
@@ -316,6 +364,22 @@ GroupBoxStyle {
         colors: vitualWindow
         visible: frameDataAnalys.chartShown
         feeder: chartFeeder
+    }
+
+    // In the title row, after the title (and the chart's controls): the time
+    // of the values on show once they are stale.
+    Label {
+        id: staleLabel
+        objectName: "staleLabel"
+        readonly property real frameX: chartToolbar.visible ? chartToolbar.frameX + chartToolbar.width + 10
+                                                            : frameDataAnalys.textObj.x + frameDataAnalys.textObj.implicitWidth + 12
+        x: frameX - frameDataAnalys.leftPadding
+        y: frameDataAnalys.textObj.y - frameDataAnalys.topPadding
+        visible: frameDataAnalys.stale && !frameDataAnalys.noticeVisible
+        text: frameDataAnalys.lastReading !== null ? "Stale · read at " + Qt.formatTime(frameDataAnalys.lastReading, "hh:mm:ss") : ""
+        textFormat: Text.PlainText
+        font.pixelSize: fontSize13
+        color: colorStale
     }
 
     Binding {

@@ -15,8 +15,10 @@ GroupBoxStyle {
     property int maxLength: 5000
     property alias contentDebug: contentDebug
 
+    // The message, then its line break: the break counts towards the limit
+    // with the line it ends.
     function appendLine(msg) {
-        contentDebug.append(msg)
+        contentDebug.insert(contentDebug.length, msg + "<br>")
         if (contentDebug.length > maxLength)
             contentDebug.clear()
         contentDebug.cursorPosition = contentDebug.length

@@ -52,10 +52,12 @@ GroupBoxStyle {
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.RichText
             font.pixelSize: fontSize14
-            color: "red"
-            linkColor: "green"
-            text: "Chi tiết xem tại: <a href=\"" + sensorSelectWD.escapeHtml(httpCurrent) + "\"><i>"
-                  + sensorSelectWD.escapeHtml(httpCurrent) + "</i></a>"
+            color: colorLinkStripText
+            linkColor: colorLinkStripLink
+            // Rich text draws a link in the palette's blue whatever
+            // linkColor says: the link's text carries its colour itself.
+            text: "Chi tiết xem tại: <a href=\"" + sensorSelectWD.escapeHtml(httpCurrent) + "\"><font color=\""
+                  + linkColor + "\"><i>" + sensorSelectWD.escapeHtml(httpCurrent) + "</i></font></a>"
             onLinkActivated: sensorSelectWD.openLink(link)
 
             NumberAnimation on x {

@@ -21,6 +21,10 @@ GroupBoxStyle {
     readonly property bool hideTimerSend: timerCheckbox.checked
     property bool moreDevicesLocked: false
     property var portList: []
+    // What the system tells of each port, in portList's order.
+    property var portNotes: []
+    // The TCP server in use, or "" while the serial line is chosen.
+    readonly property string tcpTarget: mainWD.connectType === SENSOR.TCP ? "TCP " + mainWD.ipAddress + ":" + mainWD.portSever : ""
     property bool portsChanging: false   // a new port list is being taken
     readonly property bool connected: !stateConnect
     readonly property var baudRates: [1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200]
@@ -71,7 +75,9 @@ GroupBoxStyle {
         chooseMultiDevice.checked = false
     }
     function lockMoreDevices() { moreDevicesLocked = true }
-    function hideAddDeviceDialog() { dialogChooseID.close() }
+    // Hidden, not closed: the dialog refuses a close while its add runs,
+    // and the screen is announced before the add has ended.
+    function hideAddDeviceDialog() { dialogChooseID.hide() }
     function pressReadInfo() { buttonReadInfo.clicked() }
 
     Component.onCompleted: {
@@ -80,6 +86,21 @@ GroupBoxStyle {
         mainWD.timerBox = true
         mainWD.checkBoxMoreDevice = false
         mainWD.timerSend = 1000
+    }
+
+    // In the title row, right: while connected, when the main screen's
+    // values were last read (amber once they are stale).
+    Label {
+        id: lastReadingLabel
+        objectName: "lastReadingLabel"
+        readonly property var when: dataAnalysWD.lastReading
+        anchors.right: parent.right
+        y: serialSettingWD.textObj.y - serialSettingWD.topPadding
+        visible: serialSettingWD.connected && when !== null
+        text: when !== null ? "Last reading " + Qt.formatTime(when, "hh:mm:ss") : ""
+        textFormat: Text.PlainText
+        font.pixelSize: fontSize13
+        color: dataAnalysWD.stale ? colorStale : colorTextAllGroupBox
     }
 
     // ------------------------------------------------------------ left half
@@ -100,8 +121,19 @@ GroupBoxStyle {
             enabled: hideSerial
             textObj.text: "Port:"
             textObj.width: baudRate1.textObj.width
+            // The connection in use, whole: the rest of the half.
+            combobox1.width: leftHalf.width - x - textObj.width - spacing - 5
             typeDisplay: 0
             combobox1.model: serialSettingWD.portList
+            notes: serialSettingWD.portNotes
+            shownText: serialSettingWD.tcpTarget
+            // While TCP is chosen its server is drawn by tcpLine instead.
+            textHidden: true
+            // Choosing a port is choosing the serial line.
+            onElementClicked: {
+                if (mainWD.connectType === SENSOR.TCP)
+                    connectOptionsWindow.selectConnectType(SENSOR.SERIAL)
+            }
             onChangeCurrentIndex: {
                 if (serialSettingWD.portsChanging)
                     return
@@ -110,6 +142,27 @@ GroupBoxStyle {
                     mainWD.portname = serialSettingWD.portList[index]
                 connectOptionsWindow.mirrorPortIndex(index)
             }
+        }
+        // The Port field's text (the port, or the TCP server), whole: on two
+        // lines and in a smaller type where one line is too narrow for it.
+        Text {
+            id: portLine
+            objectName: "portLine"
+            readonly property Item box: portCOMWD.combobox1
+            x: portCOMWD.x + box.x + box.leftPadding + 8
+            y: portCOMWD.y + box.y
+            width: box.availableWidth - 8
+            height: box.height
+            text: portCOMWD.lineText
+            textFormat: Text.PlainText // port names come from the system
+            font.pixelSize: fontSize14
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 9
+            verticalAlignment: Text.AlignVCenter
+            color: colorTextBox
+            opacity: portCOMWD.enabled ? 1 : 0.5
         }
         ComboboxStyle {
             id: baudRate1
@@ -164,20 +217,24 @@ GroupBoxStyle {
         anchors.bottom: parent.bottom
         width: parent.width / 2
 
+        // Check box and spin box fit the half only without the check box's
+        // side paddings.
         Row {
             id: scanRateRow
             objectName: "scanRateRow"
             anchors.top: parent.top
-            x: 5
             CheckBox {
                 id: timerCheckbox
                 objectName: "timerCheckbox"
                 text: "Scan Rate (ms):"
                 font.pixelSize: fontSize14
+                leftPadding: 0
+                rightPadding: 0
+                spacing: 4
                 checked: true
                 enabled: hideSerial
                 anchors.verticalCenter: parent.verticalCenter
-                Material.accent: colorCheckBox
+                Material.accent: colorCheckBoxOn
                 Material.foreground: colorTextBox
                 onCheckedChanged: mainWD.timerBox = checked
             }
@@ -216,13 +273,16 @@ GroupBoxStyle {
         CheckBox {
             id: chooseMultiDevice
             objectName: "chooseMultiDevice"
-            x: 5
             anchors.bottom: parent.bottom
             text: "More Devices"
             font.pixelSize: fontSize14
+            // Without side paddings its text ends before "Auto Scan" /
+            // "Add Device".
+            leftPadding: 0
+            rightPadding: 0
             checked: false
             enabled: hideSerial
-            Material.accent: colorCheckBox
+            Material.accent: colorCheckBoxOn
             Material.foreground: colorTextBox
             // While device screens exist the user cannot toggle it.
             nextCheckState: function() {
@@ -335,6 +395,7 @@ GroupBoxStyle {
             // choice of the user's, so it does not reach the controller.
             serialSettingWD.portsChanging = true
             serialSettingWD.portList = ports
+            serialSettingWD.portNotes = error === 0 ? mainWD.portDescriptions(ports) : []
             serialSettingWD.portsChanging = false
             connectOptionsWindow.setPortList(ports)
             if (error === 0 && ports.length > 0 && !mainWD.checkPortExist(ports)) {

@@ -221,6 +221,14 @@ Window {
         width = w
     }
 
+    // Escape is "Cancel".
+    Shortcut {
+        id: cancelShortcut
+        objectName: "cancelShortcut"
+        sequence: "Escape"
+        onActivated: buttonCancel.clicked()
+    }
+
     GroupBoxStyle {
         id: serialFrame
         objectName: "serialFrame"
@@ -244,6 +252,9 @@ Window {
                 colors: vitualWindow
                 textObj.text: "Port:"
                 textObj.width: baudRateWD2.textObj.width
+                // Drawn by portLineWD2; wider than the others for a port's name.
+                textHidden: true
+                combobox1.width: 150
                 typeDisplay: 0
                 combobox1.model: connectOptionsWindow.portList
                 onChangeCurrentIndex: connectOptionsWindow.markChanged()
@@ -308,6 +319,30 @@ Window {
         }
     }
 
+    // The port's name whole ("Demo bus (simulated)"): on two lines where one
+    // is too narrow.
+    Text {
+        id: portLineWD2
+        objectName: "portLineWD2"
+        readonly property Item box: portCOMWD2.combobox1
+        // Where the box lies in the window, as a binding that follows the
+        // column's layout.
+        x: serialFrame.x + serialFrame.leftPadding + serialColumn.x + portCOMWD2.x + box.x + box.leftPadding + 8
+        y: serialFrame.y + serialFrame.topPadding + serialColumn.y + portCOMWD2.y + box.y
+        width: box.availableWidth - 8
+        height: box.height
+        text: portCOMWD2.lineText
+        textFormat: Text.PlainText // port names come from the system
+        font.pixelSize: fontSize14
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 9
+        verticalAlignment: Text.AlignVCenter
+        color: colorTextBox
+        opacity: serialFrame.enabled ? 1 : 0.5
+    }
+
     GroupBoxStyle {
         id: timeoutFrame
         objectName: "timeoutFrame"
@@ -315,7 +350,8 @@ Window {
         boxName: "Timeout Response (ms)"
         x: serialFrame.x + serialFrame.width + 20
         y: 10
-        width: connectOptionTimeoutSpin.spinBox1.width + 20
+        // Its spin box + 20, or wider where its title needs it.
+        width: Math.max(connectOptionTimeoutSpin.spinBox1.width + 20, textObj.implicitWidth + leftPadding + rightPadding)
         height: connectOptionTimeoutSpin.spinBox1.height + 39
         enabled: hideSerial
 
@@ -340,7 +376,7 @@ Window {
         boxName: "Scan Rate (ms)"
         x: timeoutFrame.x
         y: timeoutFrame.y + timeoutFrame.height + 20
-        width: timerSendWD2.spinBox1.width + 20
+        width: timeoutFrame.width
         height: timerSendWD2.spinBox1.height + 39
         enabled: hideSerial
 
@@ -355,6 +391,18 @@ Window {
             spinBox1.to: 86400000
             spinBox1.stepSize: 100
             spinBox1.value: 1000
+        }
+    }
+
+    // The connection type may change elsewhere (a port chosen in the
+    // settings frame, a configuration, the demo bus).
+    Connections {
+        target: mainWD
+        function onConnectTypeChanged() {
+            if (mainWD.connectType === SENSOR.TCP)
+                connectTypeTcp.checked = true
+            else
+                connectTypeSerial.checked = true
         }
     }
 
@@ -404,7 +452,7 @@ Window {
                     text: "Serial"
                     checked: true
                     font.pixelSize: fontSize14
-                    Material.accent: colorCheckBox
+                    Material.accent: colorCheckBoxOn
                     Material.foreground: colorTextBox
                     onToggled: mainWD.connectType = SENSOR.SERIAL
                 }
@@ -413,7 +461,7 @@ Window {
                     objectName: "connectTypeTcp"
                     text: "TCP"
                     font.pixelSize: fontSize14
-                    Material.accent: colorCheckBox
+                    Material.accent: colorCheckBoxOn
                     Material.foreground: colorTextBox
                     onToggled: mainWD.connectType = SENSOR.TCP
                 }
@@ -449,7 +497,7 @@ Window {
                 text: "Reconnect automatically"
                 font.pixelSize: fontSize14
                 checked: mainWD.autoReconnect
-                Material.accent: colorCheckBox
+                Material.accent: colorCheckBoxOn
                 Material.foreground: colorTextBox
                 onToggled: mainWD.autoReconnect = checked
             }

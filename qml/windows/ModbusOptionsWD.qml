@@ -88,6 +88,14 @@ Window {
             loadContent()
     }
 
+    // Escape is "Cancel": the window hides.
+    Shortcut {
+        id: cancelShortcut
+        objectName: "cancelShortcut"
+        sequence: "Escape"
+        onActivated: modbusWD.hide()
+    }
+
     TableModbus {
         id: tableModbus
         objectName: "tableModbus"

@@ -56,7 +56,10 @@ TableView {
         implicitHeight: registerTableView.rowHeight
         z: rowSpan > 1 ? 1 : 0
         border.color: boderColorTable
-        color: model.colorBackground !== undefined ? model.colorBackground : "transparent"
+        // The model's fills are the dark table's; in the light theme the grid
+        // takes the light table's, under the light theme's black text.
+        color: themeWD === Material.Light ? (gridRow === 0 ? "#e0e0e0" : "white")
+                                          : model.colorBackground !== undefined ? model.colorBackground : "transparent"
         enabled: model.hideRect === true
 
         Rectangle {
@@ -93,7 +96,7 @@ TableView {
                 visible: model.hideCheckBox === true
                 enabled: visible
                 checked: model.valueCheck === true
-                Material.accent: colorCheckBox
+                Material.accent: colorCheckBoxOn
                 anchors.verticalCenter: parent.verticalCenter
                 onToggled: model.valueCheck = checked
             }

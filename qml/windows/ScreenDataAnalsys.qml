@@ -25,6 +25,9 @@ ApplicationWindow {
 
     width: 692 + 2 * maginMain
     height: 425
+    // Room for the top row and a table of a few rows.
+    minimumWidth: 480
+    minimumHeight: 300
     color: colorMainWD
     Material.theme: themeWD
     Material.background: colorMainWD
@@ -81,7 +84,8 @@ ApplicationWindow {
     Label {
         id: infoLabel
         objectName: "infoLabel"
-        x: maginMain
+        anchors.left: parent.left
+        anchors.leftMargin: maginMain
         anchors.verticalCenter: buttonExport.verticalCenter
         anchors.right: buttonView.left
         anchors.rightMargin: maginMain
@@ -89,6 +93,16 @@ ApplicationWindow {
         elide: Text.ElideRight
         font.pixelSize: fontSize14
         color: colorText
+        visible: !fileNote.visible
+    }
+
+    // Where this screen's export went, in the information label's place.
+    FileNote {
+        id: fileNote
+        objectName: "fileNote"
+        anchors.fill: infoLabel
+        idScreen: screenDataAnalsys.idScreen
+        colors: vitualWindow
     }
 
     ButtonStyle {
@@ -125,12 +139,14 @@ ApplicationWindow {
         }
     }
 
+    // Fills the window under the top row and follows its size.
     FrameDataAnalys {
         id: dataFrame
         objectName: "dataFrame"
         idScreen: screenDataAnalsys.idScreen
         idDevice: screenDataAnalsys.idDevice
-        x: maginMain
+        anchors.left: parent.left
+        anchors.leftMargin: maginMain
         anchors.top: buttonExport.bottom
         anchors.topMargin: maginMain
         anchors.right: parent.right

@@ -291,7 +291,29 @@ SceneTestCase {
         mainWD.debugConsole("x".repeat(100), 0)
         compare(console.contentDebug.length, 0)
         mainWD.debugConsole("after", 0)
-        compare(console.contentDebug.getText(0, console.contentDebug.length), "after")
+        compare(console.contentDebug.getText(0, console.contentDebug.length), "after\u2028")
+    }
+
+    // Each message ends with its line break, which counts: four lines of 1000
+    // characters and one of 996 make 5001 characters, and the fifth empties
+    // the console; one character less and it stays.
+    function test_consoleLineBreakCounts_data() {
+        return [
+            { tag: "5001 characters", last: 996, length: 0 },
+            { tag: "5000 characters", last: 995, length: 5000 }
+        ]
+    }
+    function test_consoleLineBreakCounts(data) {
+        const console = find("debugConsoleWD")
+        console.contentDebug.clear()
+        mainWD.debugConsole("first", 0)
+        compare(console.contentDebug.length, "first".length + 1)
+        console.contentDebug.clear()
+        for (let i = 0; i < 4; ++i)
+            mainWD.debugConsole("x".repeat(1000), 0)
+        compare(console.contentDebug.length, 4004)
+        mainWD.debugConsole("y".repeat(data.last), 0)
+        compare(console.contentDebug.length, data.length)
     }
 
     function test_deviceScreenTitles_data() {

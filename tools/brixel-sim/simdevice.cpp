@@ -84,7 +84,8 @@ SimDevice::~SimDevice()
 
 int SimDevice::rawValue(const registerRow_t &row, int index, double seconds) const
 {
-    const double t = seconds + 3.0 * index; // several values of one row differ a little
+    // Several values of one row differ a little, and so do devices of one model.
+    const double t = seconds + 3.0 * index + 37.0 * (m_slaveId - 1);
     switch (row.lineChart) {
     case 1: return qRound(250 + 30 * wave(t, 120) + 3 * wave(t, 7));     // temperature ×10, °C
     case 2: return qRound(600 + 100 * wave(t, 180) + 5 * wave(t, 11));   // humidity ×10, %

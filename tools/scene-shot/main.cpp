@@ -8,6 +8,10 @@
 // write of floats and a read of them from the demo bus, and the raw table the
 // read fills in the main window: modbus-window-dark.png, -light.png and
 // main-window-modbus-read.png.
+// With "windows" after the folder it saves the connection window with the
+// demo bus chosen (connection-window-dark.png, -light.png), then, connected
+// to the demo bus, a device screen for slave ID 2 with its readings
+// (device-screen-dark.png, -light.png).
 // The light theme is reached as a loaded configuration reaches it: through
 // the controller's interface update. Used by tools/make_screenshots.sh.
 #include "app/appenum.h"
@@ -90,13 +94,53 @@ void modbusShots(QObject *root, QQuickWindow *window, MainWindow *controller, co
     });
 }
 
+void setTheme(MainWindow *controller, TableData::ThemeTable theme)
+{
+    emit controller->updateInterfaceMainApp(AppEnum::MAIN_APP_THEME, int(theme));
+}
+
+// The connection window on the demo bus, then a device screen for slave ID 2.
+void windowShots(QObject *root, QQuickWindow *window, MainWindow *controller, const QString &dir)
+{
+    auto *connection = root->findChild<QQuickWindow *>(QStringLiteral("connectOptionsWindow"));
+    controller->startDemoBus(false);
+    QTimer::singleShot(3000, window, [=] {
+        connection->show();
+        grabNextFrame(connection, dir + QStringLiteral("/connection-window-dark.png"), [=] {
+            setTheme(controller, TableData::THEME_LIGHT);
+            grabNextFrame(connection, dir + QStringLiteral("/connection-window-light.png"), [=] {
+                setTheme(controller, TableData::THEME_DARK);
+                connection->hide();
+                QMetaObject::invokeMethod(child(root, "buttonConnect"), "clicked");
+                QTimer::singleShot(4000, window, [=] {
+                    controller->buttonAddDeviceModbusClick(2, QStringLiteral("Boiler room"));
+                    QTimer::singleShot(8000, window, [=] {
+                        auto *screen = root->findChild<QQuickWindow *>(QStringLiteral("screenDataAnalsys"));
+                        if (!screen) {
+                            std::printf("FAILED no device screen\n");
+                            QCoreApplication::exit(1);
+                            return;
+                        }
+                        grabNextFrame(screen, dir + QStringLiteral("/device-screen-dark.png"), [=] {
+                            setTheme(controller, TableData::THEME_LIGHT);
+                            grabNextFrame(screen, dir + QStringLiteral("/device-screen-light.png"),
+                                          [] { QCoreApplication::exit(0); });
+                        });
+                    });
+                });
+            });
+        });
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const bool modbus = argc > 2 && QByteArray(argv[2]) == "modbus";
-    return runApplication(argc, argv, QUrl(QStringLiteral("qrc:/main.qml")), [dir, modbus](QQmlApplicationEngine &engine) {
+    const bool windows = argc > 2 && QByteArray(argv[2]) == "windows";
+    return runApplication(argc, argv, QUrl(QStringLiteral("qrc:/main.qml")), [dir, modbus, windows](QQmlApplicationEngine &engine) {
         QObject *root = engine.rootObjects().value(0);
         auto *window = root ? root->findChild<QQuickWindow *>(QStringLiteral("mainAppWD")) : nullptr;
         auto *controller = root ? root->findChild<MainWindow *>(QStringLiteral("mainWD")) : nullptr;
@@ -108,6 +152,10 @@ int main(int argc, char *argv[])
         QDir().mkpath(dir);
         if (modbus) {
             modbusShots(root, window, controller, dir);
+            return;
+        }
+        if (windows) {
+            windowShots(root, window, controller, dir);
             return;
         }
         grabNextFrame(window, dir + QStringLiteral("/main-window-dark.png"), [=] {
