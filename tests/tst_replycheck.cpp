@@ -5,11 +5,13 @@
 // request fails with one warning that names the slave, the row and what was
 // wrong (on a serial line a frame of another unit is not taken for an
 // answer and the request times out), and nothing of the answer reaches a table, the chart or the console's
-// RX lines. The check itself is also run on hand-made answers.
+// RX lines. The check itself is also run on hand-made answers. A TCP stream
+// that cannot be framed is opened again and read on.
 #include "modbus/bus/replycheck.h"
 #include "modbus/consoletext.h"
 #include "tests/workermodels.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace WorkerTest;
@@ -40,6 +42,11 @@ private Q_SLOTS:
     void check();
     void answerThatDoesNotFitIsRefused_data();
     void answerThatDoesNotFitIsRefused();
+    void tcpStreamResynchronises_data();
+    void tcpStreamResynchronises();
+
+private:
+    static void startTcp(Rig &rig, const QStringList &simArguments);
 };
 
 void TestReplyCheck::initTestCase()
@@ -132,6 +139,9 @@ void TestReplyCheck::answerThatDoesNotFitIsRefused_data()
         QTest::addRow("%s: raw read, too many values", name) << line << Work::Read << "extra"
                                                              << read + "3 registers for 2 asked";
     }
+    QTest::newRow("TCP: wrong unit") << Line::Tcp << Work::ReadInfo << "wrongunit" << temperature + "answer from unit 2";
+    QTest::newRow("TCP: wrong function") << Line::Tcp << Work::ReadInfo << "wrongfunction"
+                                         << temperature + "function 0x03 for 0x04";
     // On a serial line a frame of another unit is not an answer to us: the
     // request times out. An answer of ours with another function is refused.
     const QString timeout = QStringLiteral("Read response error: Request timeout. (code: 0x5)");
@@ -159,6 +169,7 @@ void TestReplyCheck::answerThatDoesNotFitIsRefused()
         rig.md.portSever = QString::number(rig.sim.tcpPort());
     }
     rig.md.timeOuts = 500;
+    rig.md.sessionLog = true;
     QVERIFY(rig.connectLine());
 
     int finished = 0;
@@ -174,11 +185,19 @@ void TestReplyCheck::answerThatDoesNotFitIsRefused()
     }
     QCOMPARE(finished, -1);
     const QStringList lines = rig.consoleLines();
+    const QString logLine = lines.filter(QStringLiteral("Session log: ")).value(0);
+    QVERIFY2(!logLine.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+    const QString logPath = logLine.section(QStringLiteral("Session log: "), 1).section(QLatin1Char('<'), 0, 0);
     QCOMPARE(lines.filter(QStringLiteral("Read response error")), QStringList{ConsoleText::warnForm(warning)});
 
     // Nothing of the refused answer is shown: the rows before it are, the
     // refused row and those after it are not.
     QCOMPARE(rig.chart->size(), 0);
+    QFile log(logPath);
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(logPath));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QVERIFY2(!logged.contains(QLatin1String("Temperature")), qPrintable(logged));
+    QCOMPARE(logged.count(QLatin1String("\r\n")), work == Work::ReadInfo ? 2 : 1); // the header (and ID)
     if (work == Work::ReadInfo) {
         QVERIFY(lines.filter(QStringLiteral("[ID]-RX")).size() == 1);
         QVERIFY(lines.filter(QStringLiteral("[Temperature]-RX")).isEmpty());
@@ -203,6 +222,84 @@ void TestReplyCheck::answerThatDoesNotFitIsRefused()
         QCOMPARE(rig.lastTable(*rig.analysis, 0).size(), 3);
     }
     QCOMPARE(finished, 0);
+}
+
+void TestReplyCheck::startTcp(Rig &rig, const QStringList &simArguments)
+{
+    QString error;
+    QVERIFY2(rig.start(testCatalogue(), kSmall,
+                       QStringList{"--device", kSmall + "@1", "--no-wire-delay", "--tcp"} + simArguments, &error),
+             qPrintable(error));
+    rig.md.connectType = SensorU::TCP;
+    rig.md.ipAddress = QStringLiteral("127.0.0.1");
+    rig.md.portSever = QString::number(rig.sim.tcpPort());
+}
+
+void TestReplyCheck::tcpStreamResynchronises_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<bool>("timesOut");
+    QTest::newRow("garbage") << "garbage" << "protocol id 48879" << false;
+    QTest::newRow("bad length") << "badlength" << "frame length 65535" << false;
+    QTest::newRow("half a frame") << "truncate" << "5 bytes of an unfinished frame" << true;
+}
+
+// One answer that cannot be framed: the connection is opened again at once
+// (one console line), and a cyclic read is back to full tables within one
+// time-out (when the frame was left unfinished) plus a new connection and
+// the scan rate, with the line connected all along.
+void TestReplyCheck::tcpStreamResynchronises()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, why);
+    QFETCH(bool, timesOut);
+    const int timeout = 1000;
+    const int scanRate = 100;
+    Rig rig;
+    startTcp(rig, {});
+    if (QTest::currentTestFailed())
+        return;
+    rig.md.timeOuts = timeout;
+    rig.md.timerBox = true;
+    rig.md.timerSend = scanRate;
+    QVERIFY(rig.connectLine());
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 asked = -1;  // the last request for Temperature before the fault showed
+    qint64 noticed = -1;
+    qint64 readAgain = -1;
+    QObject::connect(rig.sensor.get(), &SensorU::debugConsole, [&](const QString &line) {
+        if (noticed < 0 && line.contains(QLatin1String("[Temperature]-TX")))
+            asked = clock.elapsed();
+        else if (line.contains(QLatin1String("out of step")))
+            noticed = clock.elapsed();
+        else if (noticed >= 0 && readAgain < 0 && line.contains(QLatin1String("[Temperature]-RX")))
+            readAgain = clock.elapsed();
+    });
+    rig.sensor->readInfo(rig.md);
+    QVERIFY(waitFor(*rig.analysis, [](const QList<QVariant> &a) { return a.at(0).value<QVector<QVariantList>>().size() == 4; }));
+    QVERIFY(rig.sim.command(QStringLiteral("fault ") + fault + QStringLiteral(":register=2:times=1")));
+    QTRY_VERIFY_WITH_TIMEOUT(readAgain >= 0, 20000);
+    const int tables = rig.analysis->size();
+    QVERIFY(waitFor(*rig.analysis, [&rig, tables](const QList<QVariant> &a) {
+        return rig.analysis->indexOf(a) >= tables && a.at(0).value<QVector<QVariantList>>().size() == 4;
+    }));
+    QCOMPARE(rig.sensor->stopWork(), 0);
+
+    const QString peer = QStringLiteral("127.0.0.1:%1").arg(rig.sim.tcpPort());
+    const QStringList lines = rig.consoleLines();
+    QCOMPARE(lines.filter(QStringLiteral("out of step")),
+             QStringList{ConsoleText::warnForm(
+                 QStringLiteral("TCP stream from %1 out of step (%2): connection opened again").arg(peer, why))});
+    QCOMPARE(lines.filter(QStringLiteral("TCP connection to")).size(), 0);
+    QCOMPARE(lines.filter(QStringLiteral("Request timeout")).size(), timesOut ? 1 : 0);
+    for (const QList<QVariant> &args : *rig.checkConnect)
+        QVERIFY(args.at(0).toBool());
+    qInfo("read again %lld ms after the request whose answer was out of step", readAgain - asked);
+    const qint64 bound = (timesOut ? timeout : 0) + scanRate + 500; // 500 ms for a new connection on a loaded machine
+    QVERIFY2(readAgain - asked < bound, qPrintable(QStringLiteral("%1 ms, bound %2 ms").arg(readAgain - asked).arg(bound)));
 }
 
 QTEST_MAIN(TestReplyCheck)

@@ -5,7 +5,9 @@
 #include "app/metatypes.h"
 #include "devices/sensoru.h"
 #include "models/trafficlog.h"
+#include "modbus/bus/linkfactory.h"
 #include "modbus/bus/rtulink.h"
+#include "modbus/bus/tcplink.h"
 #include "modbus/consoletext.h"
 #include "tests/simulatorfixture.h"
 #include "tests/testsupport.h"
@@ -48,7 +50,7 @@ private Q_SLOTS:
     void faultsAreClassifiedAndHinted();
     void silenceIsKeptFromTheLastByte_data();
     void silenceIsKeptFromTheLastByte();
-    void tcpStaysOnQtsClient();
+    void eachConnectTypeGetsItsLink();
 
 private:
     std::unique_ptr<RtuLink> openLink(SimulatorProcess &sim, const QStringList &simArguments, int baud = 9600,
@@ -197,18 +199,20 @@ void TestRtuLink::silenceIsKeptFromTheLastByte()
     QVERIFY2(median <= silence + 500, qPrintable(figures));
 }
 
-void TestRtuLink::tcpStaysOnQtsClient()
+void TestRtuLink::eachConnectTypeGetsItsLink()
 {
     MainWD_t md;
     md.connectType = SensorU::TCP;
     md.ipAddress = QStringLiteral("127.0.0.1");
     md.portSever = QStringLiteral("502");
-    std::unique_ptr<Link> link(RtuLink::create(md, nullptr));
-    QVERIFY(link);
-    QVERIFY(!qobject_cast<RtuLink *>(link.get()));
+    std::unique_ptr<Link> link(LinkFactory::create(md, nullptr));
+    QVERIFY(qobject_cast<TcpLink *>(link.get()));
     md.connectType = SensorU::SERIAL;
-    link.reset(RtuLink::create(md, nullptr));
+    link.reset(LinkFactory::create(md, nullptr));
     QVERIFY(qobject_cast<RtuLink *>(link.get()));
+    md.connectType = SensorU::ConnectType(0);
+    link.reset(LinkFactory::create(md, nullptr));
+    QVERIFY(!link);
 }
 
 QTEST_GUILESS_MAIN(TestRtuLink)

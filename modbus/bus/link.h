@@ -107,6 +107,9 @@ Q_SIGNALS:
     void errorOccurred(QModbusDevice::Error error);
     // One transaction on the wire, or bytes outside any (result Noise).
     void traffic(const WireRecord &record);
+    // Something the line did by itself that the console tells as a warning
+    // (a connection opened again after its stream fell out of step).
+    void notice(const QString &text);
 
 protected:
     // One sending of the request and the wait for its answer.

@@ -1,7 +1,5 @@
 #include "modbus/bus/rtulink.h"
 
-#include "devices/sensoru.h"
-#include "modbus/bus/qtlink.h"
 #include "modbus/bus/replycheck.h"
 #include "modbus/consoletext.h"
 
@@ -27,13 +25,6 @@ qint32 since(qint64 fromUs, qint64 atUs)
 }
 
 } // namespace
-
-Link *RtuLink::create(const MainWD_t &params, QObject *parent)
-{
-    if (params.connectType == SensorU::SERIAL)
-        return new RtuLink(params, parent);
-    return QtLink::create(params, parent);
-}
 
 RtuLink::RtuLink(const MainWD_t &params, QObject *parent)
     : Link(parent)

@@ -27,10 +27,6 @@ class RtuLink : public Link
 {
     Q_OBJECT
 public:
-    // This link for a serial connection, Qt's client for TCP (QtLink); null
-    // for another connect type.
-    static Link *create(const MainWD_t &params, QObject *parent);
-
     RtuLink(const MainWD_t &params, QObject *parent = nullptr);
     ~RtuLink() override;
 

@@ -1,4 +1,4 @@
 # modbus/bus/: the line: the link interface, the serial link on Qt SerialBus, the TCP link, the serial line's guard, the check of each answer against its request.
 brixel_sources(brixelbus
-  lineguard.cpp lineguard.h link.cpp link.h qtlink.cpp qtlink.h replycheck.cpp replycheck.h rtulink.cpp rtulink.h
-  wirerecord.cpp wirerecord.h)
+  lineguard.cpp lineguard.h link.cpp link.h linkfactory.cpp linkfactory.h replycheck.cpp replycheck.h
+  rtulink.cpp rtulink.h tcplink.cpp tcplink.h wirerecord.cpp wirerecord.h)
