@@ -341,7 +341,7 @@ void TestMainWindow::signalsInTheirOrder()
         "updatePortComPlugin(QVariant,int)", "updateInterfaceMainApp(int,QVariant)",
         "addScreenDataAnalsys(QString,int,int)", "loginFactoryChanged()",
         "sessionLogChanged(bool)", "autoReconnectChanged(bool)", "demoBusRunningChanged(bool)",
-        "fileNote(QString,bool,int)", "displayFormatChanged(QString)"};
+        "fileNote(QString,bool,int)", "displayFormatChanged(QString)", "lineConnectedChanged()"};
     QStringList signalList;
     const QMetaObject &meta = MainWindow::staticMetaObject;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {

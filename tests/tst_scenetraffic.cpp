@@ -105,6 +105,13 @@ void TestSceneTraffic::monitorShowsEveryTransaction()
     QVERIFY(rows);
     QTRY_VERIFY(rows->property("count").toInt() >= 6);
 
+    // For a look at the windows: BRIXEL_SHOT_DIR=<dir> saves them there.
+    const QString shots = qEnvironmentVariable("BRIXEL_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        QVERIFY(monitor->grabWindow().save(shots + QStringLiteral("/traffic-monitor.png")));
+        QVERIFY(summary->window()->grabWindow().save(shots + QStringLiteral("/main-window-traffic.png")));
+    }
+
     // Each control can be reached: inside the window and topmost at its centre.
     const QRectF windowRect(0, 0, monitor->width(), monitor->height());
     for (const char *name : {"slaveFilter", "resultFilter", "buttonPause", "buttonSave", "buttonCopy",
@@ -169,14 +176,6 @@ void TestSceneTraffic::monitorShowsEveryTransaction()
     click(scene.find(QStringLiteral("buttonCopy"), monitor));
     QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(TrafficLog::csvHeader()));
     QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("no reply")));
-
-    // For a look at the windows: BRIXEL_SHOT_DIR=<dir> saves them there.
-    const QString shots = qEnvironmentVariable("BRIXEL_SHOT_DIR");
-    if (!shots.isEmpty()) {
-        QMetaObject::invokeMethod(resultFilter, "activated", Q_ARG(int, 0));
-        QVERIFY(monitor->grabWindow().save(shots + QStringLiteral("/traffic-monitor.png")));
-        QVERIFY(summary->window()->grabWindow().save(shots + QStringLiteral("/main-window-traffic.png")));
-    }
 
     // Reset counters: they start again, the rows stay.
     const int rowsBefore = log->rowCount();
