@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
+import QtQuick.Window 2.15
 import QtCharts 2.15
 import my_tabledata 1.0
 import my_chartFeeder 1.0
@@ -34,6 +35,9 @@ GroupBoxStyle {
     // Five time labels of "hh:mm:ss dd/MM/yyyy" fit side by side in the
     // frame only at this size; larger, the chart cuts their dates short.
     readonly property int axisLabelSize: 11
+    // The frame's window is on the screen: a hidden or minimised window's
+    // views take no reading and catch up when it shows again.
+    readonly property bool onScreen: Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
 
     property alias tableAnalsys: tableAnalsys
     property alias tableFactory: tableFactory
@@ -68,12 +72,6 @@ GroupBoxStyle {
         chartFeeder.setUp(type)
     }
 
-    function addChartPoint(type, time, value, unit) {
-        if (chartFeeder.seriesOfLine(type) >= 0)
-            ensureSeries()
-        chartFeeder.addReading(type, time, value, unit)
-    }
-
     function applyTheme(theme) {
         const light = theme === Material.Light
         chartAnalsys.theme = light ? ChartView.ChartThemeLight : ChartView.ChartThemeDark
@@ -105,33 +103,6 @@ GroupBoxStyle {
         function onSettupAnalysChart(type, idScreen) {
             if (idScreen === frameDataAnalys.idScreen || idScreen === AppEnum.SCREEN_ALL)
                 frameDataAnalys.settupChart(type)
-        }
-        function onDataAnalysChart(type, time, value, unit, idScreen) {
-            if (idScreen === frameDataAnalys.idScreen)
-                frameDataAnalys.addChartPoint(type, time, value, unit)
-        }
-        // A pass of this screen ends with its table, or with a clear when it
-        // read nothing.
-        function onClearTable(idScreen) {
-            if (idScreen !== frameDataAnalys.idScreen)
-                return
-            modelAnalsys.setDatasDefaul()
-            modelFactory.setDatasDefaul()
-            frameDataAnalys.noticeVisible = true
-            chartFeeder.passEnded()
-        }
-        function onDataAnalysConsole(msg, idScreen) {
-            if (idScreen !== frameDataAnalys.idScreen)
-                return
-            modelAnalsys.setDatas(msg)
-            frameDataAnalys.noticeVisible = false
-            chartFeeder.passEnded()
-        }
-        function onDataFactory(msg, idScreen) {
-            if (idScreen !== frameDataAnalys.idScreen)
-                return
-            modelFactory.setDatas(msg)
-            frameDataAnalys.noticeVisible = false
         }
         // No reading is taken between the end of a read and the next, nor
         // while the link is down: every series breaks.
@@ -168,6 +139,20 @@ GroupBoxStyle {
         }
     }
 
+    // The readings of this screen, to its tables and chart without script.
+    ScreenFeed {
+        id: screenFeed
+        objectName: "screenFeed"
+        controller: mainWD
+        screen: frameDataAnalys.idScreen
+        analysis: modelAnalsys
+        factory: modelFactory
+        chart: chartFeeder
+        onTableArrived: frameDataAnalys.noticeVisible = false
+        onCleared: frameDataAnalys.noticeVisible = true
+        onSeriesWanted: frameDataAnalys.ensureSeries()
+    }
+
     TableData {
         id: modelAnalsys
         objectName: "modelAnalsys"
@@ -188,7 +173,8 @@ GroupBoxStyle {
         objectName: "tableAnalsys"
         anchors.fill: parent
         visible: frameDataAnalys.hideView === FrameDataAnalys.ViewAnalysis
-        model: modelAnalsys
+        // A hidden table follows no reading; it is built again when shown.
+        model: visible && frameDataAnalys.onScreen ? modelAnalsys : null
     }
 
     TableDataAnalsys {
@@ -196,7 +182,7 @@ GroupBoxStyle {
         objectName: "tableFactory"
         anchors.fill: parent
         visible: frameDataAnalys.hideView === FrameDataAnalys.ViewFactory
-        model: modelFactory
+        model: visible && frameDataAnalys.onScreen ? modelFactory : null
     }
 
     ChartView {
@@ -235,7 +221,7 @@ GroupBoxStyle {
             valueAxis: axisValue
             plotWidth: chartAnalsys.plotArea.width
             seriesColors: vitualWindow.seriesColors
-            active: chartAnalsys.visible
+            active: chartAnalsys.visible && frameDataAnalys.onScreen
         }
 
         // Wheel zooms, dragging pans (both stop the view following the
