@@ -1,10 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
+import QtQuick.Controls.Material.impl 2.15
 
 // A label and a combo box. `typeDisplay` chooses what a drop-down item shows:
 // 0 the list element itself, 1 its `text` role, 2 its `value` role, 3 the
 // `baud` property of the element (baud-rate objects of the controller).
+// The box's background is flat, without the style's elevation shadow.
 Row {
     id: comboboxStyle
     objectName: "comboboxStyle"
@@ -52,6 +54,27 @@ Row {
         Material.foreground: comboboxStyle.colors.colorTextBox
         Material.background: comboboxStyle.colors.colorBox
         onCurrentIndexChanged: comboboxStyle.changeCurrentIndex()
+
+        background: Rectangle {
+            id: boxBackground
+            objectName: "boxBackground"
+            implicitWidth: 120
+            implicitHeight: combobox1.Material.buttonHeight
+            radius: 2
+            color: combobox1.Material.dialogColor
+
+            Ripple {
+                id: boxRipple
+                objectName: "boxRipple"
+                clipRadius: 2
+                width: parent.width
+                height: parent.height
+                pressed: combobox1.pressed
+                anchor: combobox1
+                active: combobox1.pressed || combobox1.visualFocus || combobox1.hovered
+                color: combobox1.Material.rippleColor
+            }
+        }
 
         delegate: ItemDelegate {
             id: itemDelegate
