@@ -5,7 +5,10 @@
 // the display of the run (xvfb-run -a ...). CPU is read from /proc/<pid>/stat,
 // resident memory from /proc/<pid>/status.
 //
-//   rest       both at rest, disconnected, 60 s: CPU in % of a core (<= 3 %)
+//   rest       both at rest, disconnected, 60 s: CPU in % of a core (<= 3 %),
+//              once as the program comes up under Xvfb (no window manager:
+//              no window is active) and once with its main window made the
+//              active window (the link strip scrolls only then)
 //   connected  the scene reading the demo bus every 1000 ms with the chart
 //              shown, 120 s (<= 8 %)
 //   memory     three screens reading the demo bus every 500 ms: resident
@@ -81,6 +84,7 @@ struct Drive {
     bool chart = false;
     int screens = 1;
     bool count = false;
+    bool activate = false;
 };
 
 void driveScene(QObject *root, const Drive &drive)
@@ -163,6 +167,8 @@ int runChild(int argc, char **argv, const QUrl &url, const Drive &drive)
         *once = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [=] {
             QObject::disconnect(*once);
             say("FRAME");
+            if (drive.activate)
+                window->requestActivate();
             if (scene)
                 driveScene(root, drive);
         }, Qt::QueuedConnection);
@@ -309,16 +315,20 @@ void printCpu(const char *what, int seconds, double scenePct, double floorPct, d
     std::fflush(stdout);
 }
 
-bool runRest(const QString &dir, const QString &floorUrl, int seconds)
+bool runRest(const QString &dir, const QString &floorUrl, int seconds, bool active)
 {
     Child scene, floor;
-    if (!startPair(scene, floor, dir + QStringLiteral("/rest"), floorUrl, {}))
+    const QStringList drive = active ? QStringList{QStringLiteral("--activate")} : QStringList();
+    if (!startPair(scene, floor, dir + (active ? QStringLiteral("/rest-active") : QStringLiteral("/rest")), floorUrl,
+                   drive))
         return false;
     // The first seconds load pictures and list the ports.
     pause(5000, {&scene, &floor});
     double scenePct = 0, floorPct = 0;
     measureCpu(scene, floor, seconds, &scenePct, &floorPct);
-    printCpu("CPU at rest, disconnected", seconds, scenePct, floorPct, kRestTarget);
+    printCpu(active ? "CPU at rest, disconnected, main window active (link strip scrolling)"
+                    : "CPU at rest, disconnected, no window active",
+             seconds, scenePct, floorPct, kRestTarget);
     return true;
 }
 
@@ -326,7 +336,7 @@ bool runConnected(const QString &dir, const QString &floorUrl, int seconds)
 {
     Child scene, floor;
     if (!startPair(scene, floor, dir + QStringLiteral("/connected"), floorUrl,
-                   {QStringLiteral("--scan"), QStringLiteral("1000"), QStringLiteral("--chart")})
+                   {QStringLiteral("--scan"), QStringLiteral("1000"), QStringLiteral("--chart"), QStringLiteral("--activate")})
         || !scene.waitFor("READING", 60000)) {
         std::printf("the scene read nothing from the demo bus within 60 s\n");
         return false;
@@ -398,7 +408,7 @@ bool runStartup(const QString &startupBench)
         bench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         std::printf("start-up, %s\n", onDisplay ? "on the display" : "offscreen");
         std::fflush(stdout);
-        bench.start(startupBench, {});
+        bench.start(startupBench, QStringList());
         if (!bench.waitForFinished(600000))
             return false;
         std::printf("%s", bench.readAllStandardOutput().constData());
@@ -422,6 +432,8 @@ int main(int argc, char *argv[])
                 drive.chart = true;
             else if (std::strcmp(argv[i], "--count") == 0)
                 drive.count = true;
+            else if (std::strcmp(argv[i], "--activate") == 0)
+                drive.activate = true;
         }
         return runChild(argc, argv, QUrl(QString::fromLocal8Bit(argv[2])), drive);
     }
@@ -450,7 +462,7 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     if (part.isEmpty() || part == QStringLiteral("rest"))
-        ok &= runRest(dir.path(), floorUrl, quick ? 20 : 60);
+        ok &= runRest(dir.path(), floorUrl, quick ? 20 : 60, false) && runRest(dir.path(), floorUrl, quick ? 20 : 60, true);
     if (part.isEmpty() || part == QStringLiteral("connected"))
         ok &= runConnected(dir.path(), floorUrl, quick ? 30 : 120);
     if (part.isEmpty() || part == QStringLiteral("memory"))

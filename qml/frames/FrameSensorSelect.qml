@@ -7,7 +7,8 @@ import "../components"
 // web link scrolls from right to left. The strip moves in steps of a timer,
 // not by an animation: a running animation has the scene drawn at the
 // display's rate, for ever. It stands still while its window is hidden or
-// minimised.
+// minimised, and while the program is not the active one (covered, or the
+// user works in another program): nobody watches it then.
 GroupBoxStyle {
     id: sensorSelectWD
     objectName: "sensorSelectWD"
@@ -17,7 +18,7 @@ GroupBoxStyle {
 
     // One pass of the link strip, in steps of scrollStepMs.
     property int scrollDurationMs: 15000
-    property int scrollStepMs: 100
+    property int scrollStepMs: 125
     readonly property bool scrolling: linkStep.running
 
     // The link comes from the catalogue file: it is shown as text, never as
@@ -68,8 +69,7 @@ GroupBoxStyle {
             repeat: true
             running: sensorSelectWD.Window.visibility !== Window.Hidden
                      && sensorSelectWD.Window.visibility !== Window.Minimized
-                     && Qt.application.state !== Qt.ApplicationHidden
-                     && Qt.application.state !== Qt.ApplicationSuspended
+                     && Qt.application.state === Qt.ApplicationActive
             onTriggered: linkStrip.step()
         }
 
