@@ -278,7 +278,8 @@ SceneTestCase {
         mainWD.debugConsole("<font color='white'>[INFO]-line one</font>", 0)
         mainWD.debugConsole("for another screen", 2)
         mainWD.debugConsole("for the add-device dialog", AppEnum.SCREEN_DIALOG_FILL_ID)
-        verify(console.contentDebug.text.indexOf("line one") >= 0)
+        // The lines reach the text together, a moment later.
+        tryVerify(() => console.contentDebug.text.indexOf("line one") >= 0)
         verify(console.contentDebug.getText(0, console.contentDebug.length).indexOf("another") < 0)
         verify(console.contentDebug.getText(0, console.contentDebug.length).indexOf("add-device") < 0)
         compare(console.contentDebug.cursorPosition, console.contentDebug.length)
@@ -287,10 +288,13 @@ SceneTestCase {
         const chunk = "<b>" + "x".repeat(990) + "</b>"
         for (let i = 0; i < 5; ++i)
             mainWD.debugConsole(chunk, 0)
+        console.logFeed.flush()
         verify(console.contentDebug.length > 4900 && console.contentDebug.length <= 5000, "" + console.contentDebug.length)
         mainWD.debugConsole("x".repeat(100), 0)
+        console.logFeed.flush()
         compare(console.contentDebug.length, 0)
         mainWD.debugConsole("after", 0)
+        console.logFeed.flush()
         compare(console.contentDebug.getText(0, console.contentDebug.length), "after")
     }
 
