@@ -22,6 +22,7 @@
 #include "app/startup.h"
 #include "controller/demobus.h"
 #include "controller/mainwindow.h"
+#include "devices/sensoru.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -114,21 +115,24 @@ void driveScene(QObject *root, const Drive &drive)
             connectNow();
         });
     }
-    // Further screens at the demo bus's slave IDs 2, 3, ..., one after the other.
+    // Further screens at the demo bus's slave IDs 2, 3, ..., one at a time:
+    // each after the main screen read again since the last was added.
     auto added = std::make_shared<int>(1);
-    auto addNext = [=] {
-        if (*added >= drive.screens)
-            return;
-        ++*added;
-        mainWD->buttonAddDeviceModbusClick(*added, QStringLiteral("Screen %1").arg(*added));
-    };
-    QObject::connect(mainWD, &MainWindow::checkConnect, mainWD, [=](bool connected) {
-        if (!connected || drive.screens <= 1 || *added > 1)
-            return;
-        callQml(settings, "setMoreDevicesChecked", true);
-        addNext();
+    auto adding = std::make_shared<bool>(false);
+    QObject::connect(mainWD, &MainWindow::finishWork, mainWD, [=](int work) {
+        if (work == SensorU::ADD_SCREEN)
+            *adding = false;
     });
-    QObject::connect(mainWD, &MainWindow::addScreenDataAnalsys, mainWD, [=] { QTimer::singleShot(0, mainWD, addNext); });
+    QObject::connect(mainWD, &MainWindow::dataAnalysConsole, mainWD, [=](const QVector<QVariantList> &, int screen) {
+        if (screen != 0 || *adding || *added >= drive.screens)
+            return;
+        if (*added == 1)
+            callQml(settings, "setMoreDevicesChecked", true);
+        ++*added;
+        *adding = true;
+        mainWD->buttonAddDeviceModbusClick(*added, QStringLiteral("Screen %1").arg(*added));
+    });
+    QObject::connect(mainWD, &MainWindow::addScreenDataAnalsys, mainWD, [] { say("SCREEN"); });
     if (drive.chart)
         QMetaObject::invokeMethod(findObject(root, QStringLiteral("buttonChooseView")), "clicked");
 
@@ -163,9 +167,12 @@ int runChild(int argc, char **argv, const QUrl &url, const Drive &drive)
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
             return;
         }
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [=] {
-            QObject::disconnect(*once);
+        // Frames swapped before the first is handled come too: only one counts.
+        auto shown = std::make_shared<bool>(false);
+        QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [=] {
+            if (*shown)
+                return;
+            *shown = true;
             say("FRAME");
             if (drive.activate)
                 window->requestActivate();
@@ -380,7 +387,7 @@ bool runMemory(const QString &dir, int warmupS, int seconds)
     const qint64 points = scene.points - points0;
     const qint64 passes = scene.passes - passes0;
     if (points <= 0) {
-        std::printf("  no reading in the measured period\n");
+        std::printf("  no reading in the measured period; the program printed: %s\n", scene.seen.constData());
         return false;
     }
     const double perReading = double(rss1 - rss0) / double(points);
