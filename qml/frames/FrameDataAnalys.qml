@@ -130,7 +130,7 @@ GroupBoxStyle {
     }
 
     Connections {
-        target: dialogPass
+        target: dialogPassOnUse.window
         function onLoginFactoryAccepted() {
             if (frameDataAnalys.hideView === FrameDataAnalys.ViewChart)
                 return

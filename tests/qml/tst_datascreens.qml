@@ -274,6 +274,8 @@ SceneTestCase {
 
     function test_console() {
         const console = find("debugConsoleWD")
+        // Lines of earlier tests still waiting go first.
+        console.logFeed.flush()
         console.contentDebug.clear()
         mainWD.debugConsole("<font color='white'>[INFO]-line one</font>", 0)
         mainWD.debugConsole("for another screen", 2)

@@ -1,11 +1,13 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtTest 1.15
+import enumSensor 1.0
 
 // What the scene does while nothing changes or nobody looks: the link strip
 // steps only while the program is the active one and its window shows; a
 // table takes a reading into the cells it has; a hidden table follows no
-// reading and catches up when shown.
+// reading and catches up when shown; dialogs not shown at start are made on
+// first use, once.
 SceneTestCase {
     name: "QuietScene"
 
@@ -36,6 +38,36 @@ SceneTestCase {
         mainWD.clearTable(0)
         frame().hideView = 1
         frame().hideViewBK = 1
+    }
+
+    function open(dialogName) {
+        if (dialogName === "dialogPass") {
+            find("actionFactory").trigger()
+        } else {
+            mainWD.startWork(SENSOR.SCAN_ID, 0)
+            mainWD.finishWork(SENSOR.SCAN_ID, 0, 0)
+        }
+    }
+
+    function test_dialogsMadeOnFirstUse_data() {
+        return [{ tag: "factory login", name: "dialogPass" }, { tag: "slave ID scan", name: "dialogScanID" }]
+    }
+
+    function test_dialogsMadeOnFirstUse(data) {
+        const onUse = sceneSupport.find(scene, data.name + "OnUse")
+        verify(onUse)
+        compare(onUse.window, null, "not made with the scene")
+        open(data.name)
+        const dialog = onUse.window
+        verify(dialog !== null)
+        compare(dialog.objectName, data.name)
+        verify(dialog.visible)
+        compare(dialog.transientParent, find("mainAppWD"))
+        dialog.hide()
+        open(data.name)
+        compare(onUse.window, dialog, "made once")
+        verify(dialog.visible)
+        dialog.hide()
     }
 
     function test_linkStripStepsOnlyWhileWatched() {
