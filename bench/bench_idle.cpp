@@ -375,12 +375,21 @@ bool runMemory(const QString &dir, int warmupS, int seconds)
     std::printf("memory, three screens at 500 ms (after %d s warm-up)\n", warmupS);
     std::printf("  %4s %10s %10s %12s\n", "s", "readings", "passes", "resident KB");
     std::printf("  %4d %10lld %10lld %12lld\n", 0, 0LL, 0LL, rss0 / 1024);
+    // From the middle of the period: what still grows once the first
+    // minutes' caches and heaps have been made.
+    qint64 rssHalf = rss0;
+    qint64 pointsHalf = points0;
     for (int at = 0; at < seconds;) {
         const int step = std::min(60, seconds - at);
         pause(step * 1000, {&scene});
         at += step;
+        const qint64 rss = residentBytes(pid);
+        if (at <= seconds / 2) {
+            rssHalf = rss;
+            pointsHalf = scene.points;
+        }
         std::printf("  %4d %10lld %10lld %12lld\n", at, static_cast<long long>(scene.points - points0),
-                    static_cast<long long>(scene.passes - passes0), residentBytes(pid) / 1024);
+                    static_cast<long long>(scene.passes - passes0), rss / 1024);
         std::fflush(stdout);
     }
     const qint64 rss1 = residentBytes(pid);
@@ -396,6 +405,11 @@ bool runMemory(const QString &dir, int warmupS, int seconds)
     std::printf("  growth %.1f B per reading, %.1f B per screen pass (target <= %.0f B per reading): %s\n",
                 perReading, passes > 0 ? double(rss1 - rss0) / double(passes) : 0.0, kBytesPerReadingTarget,
                 perReading <= kBytesPerReadingTarget ? "met" : "NOT met");
+    if (scene.points > pointsHalf && rssHalf != rss0) {
+        const double secondHalf = double(rss1 - rssHalf) / double(scene.points - pointsHalf);
+        std::printf("  second half of the period: %.1f B per reading (%s)\n", secondHalf,
+                    secondHalf <= kBytesPerReadingTarget ? "met" : "NOT met");
+    }
     std::fflush(stdout);
     return true;
 }
