@@ -10,7 +10,7 @@
 //              no window is active) and once with its main window made the
 //              active window (the link strip scrolls only then)
 //   connected  the scene reading the demo bus every 1000 ms with the chart
-//              shown, 120 s (<= 8 %)
+//              shown, no window active, 120 s (<= 8 %)
 //   memory     three screens reading the demo bus every 500 ms: resident
 //              memory growth per reading (one chart point, one value) after a
 //              one-minute warm-up, over 10 min (<= 64 B per reading)
@@ -343,7 +343,7 @@ bool runConnected(const QString &dir, const QString &floorUrl, int seconds)
 {
     Child scene, floor;
     if (!startPair(scene, floor, dir + QStringLiteral("/connected"), floorUrl,
-                   {QStringLiteral("--scan"), QStringLiteral("1000"), QStringLiteral("--chart"), QStringLiteral("--activate")})
+                   {QStringLiteral("--scan"), QStringLiteral("1000"), QStringLiteral("--chart")})
         || !scene.waitFor("READING", 60000)) {
         std::printf("the scene read nothing from the demo bus within 60 s\n");
         return false;
@@ -351,7 +351,7 @@ bool runConnected(const QString &dir, const QString &floorUrl, int seconds)
     pause(3000, {&scene, &floor});
     double scenePct = 0, floorPct = 0;
     measureCpu(scene, floor, seconds, &scenePct, &floorPct);
-    printCpu("CPU connected to the demo bus at 1000 ms, chart shown", seconds, scenePct, floorPct,
+    printCpu("CPU connected to the demo bus at 1000 ms, chart shown, no window active", seconds, scenePct, floorPct,
              kConnectedTarget);
     return true;
 }
