@@ -6,6 +6,12 @@ if(TARGET bench_readinfo AND TARGET brixel-sim)
   add_dependencies(bench_readinfo brixel-sim)
 endif()
 
+# bench_tcplink reads brixel-sim over TCP and runs mbpoll.
+if(TARGET bench_tcplink AND TARGET brixel-sim)
+  target_compile_definitions(bench_tcplink PRIVATE BRIXEL_SIMULATOR="$<TARGET_FILE:brixel-sim>")
+  add_dependencies(bench_tcplink brixel-sim)
+endif()
+
 # bench_sessionlog reads brixel-sim through the test fixture.
 if(TARGET bench_sessionlog AND TARGET brixel-sim)
   target_compile_definitions(bench_sessionlog PRIVATE BRIXEL_SIMULATOR="$<TARGET_FILE:brixel-sim>")

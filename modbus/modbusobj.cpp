@@ -1,6 +1,6 @@
 #include "modbus/modbusobj.h"
 
-#include "modbus/bus/qtlink.h"
+#include "modbus/bus/linkfactory.h"
 #include "modbus/consoletext.h"
 #include "modbus/jobs/editjob.h"
 #include "modbus/jobs/exportjob.h"
@@ -13,7 +13,7 @@
 #include <QThread>
 
 ModbusObj::ModbusObj(const QJsonObject &sensor, QObject *parent)
-    : ModbusObj(sensor, &QtLink::create, parent)
+    : ModbusObj(sensor, &LinkFactory::create, parent)
 {
 }
 
@@ -89,6 +89,7 @@ void ModbusObj::connectSensor(MainWD_t md)
     connect(link_, &Link::stateChanged, this, &ModbusObj::handleStateChanged);
     connect(link_, &Link::lost, this, &ModbusObj::onLinkLost);
     connect(link_, &Link::errorOccurred, this, &ModbusObj::errorOccurred);
+    connect(link_, &Link::notice, this, [this](const QString &text) { Q_EMIT debugConsole(ConsoleText::warnForm(text), 0); });
     link_->setStopCheck([this] { return runner_.stopRequested(); });
     closeWhenWorkEnds_ = false;
     router_.setLogWanted(md.sessionLog);

@@ -1,6 +1,6 @@
 #include "modbus/modbusu.h"
 
-#include "modbus/bus/qtlink.h"
+#include "modbus/bus/linkfactory.h"
 #include "modbus/consoletext.h"
 #include "modbus/modbusobj.h"
 #include "settings/configstore.h"
@@ -14,7 +14,7 @@ constexpr int kShutdownBoundMs = 3000; // how long the worker's thread gets to e
 } // namespace
 
 ModbusU::ModbusU(const QJsonObject &entry, const QString &name, QObject *parent)
-    : ModbusU(entry, name, &QtLink::create, parent)
+    : ModbusU(entry, name, &LinkFactory::create, parent)
 {
 }
 

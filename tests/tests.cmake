@@ -85,6 +85,11 @@ function(brixel_add_sanitized_rerun test label)
                        RESOURCE_LOCK brixel_sanitize_tree)
 endfunction()
 
+# tst_replycheck: answers that do not fit their request, against brixel-sim.
+if(TARGET tst_replycheck)
+  set_tests_properties(tst_replycheck PROPERTIES LABELS "worker")
+endif()
+
 # tst_modbusworker: the worker on its real lines, against brixel-sim.
 if(TARGET tst_modbusworker)
   set_tests_properties(tst_modbusworker PROPERTIES LABELS "worker")

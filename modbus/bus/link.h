@@ -36,6 +36,8 @@ struct Reply {
         Refused,   // never sent: the link could not take the request
         NoAnswer,  // sent, but no answer is to come (a broadcast)
         Cut,       // ended early: a stop, the line's loss or the thread's end
+        Rejected,  // an answer came that does not fit the request (what was wrong in errorText);
+                   // none of its values is used
     };
 
     // The request went out and an answer was waited for.
@@ -56,9 +58,10 @@ struct Reply {
 // through lost(). Implementations hold everything of their line's timing:
 // time-outs, repeats of a timed-out request, quiet after a fault.
 //
-// A link that sees the wire itself may check each answer against its request
-// (function, unit, count) and classify what it rejects as Failed; what went
-// over the wire and when belongs beside the outcome in Reply.
+// Every answer is checked against its request (ReplyCheck: unit, function,
+// count) before its values are handed on; one that does not fit comes back
+// Rejected. What went over the wire and when belongs beside the outcome in
+// Reply.
 class Link : public QObject
 {
     Q_OBJECT
@@ -99,6 +102,9 @@ Q_SIGNALS:
     void lost(const QString &reason);
     // Any other error the line reports outside a transaction's outcome.
     void errorOccurred(QModbusDevice::Error error);
+    // Something the line did by itself that the console tells as a warning
+    // (a connection opened again after its stream fell out of step).
+    void notice(const QString &text);
 
 protected:
     // One sending of the request and the wait for its answer.

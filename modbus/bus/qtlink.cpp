@@ -1,11 +1,10 @@
 #include "modbus/bus/qtlink.h"
 
-#include "devices/sensoru.h"
+#include "modbus/bus/replycheck.h"
 
 #include <QEventLoop>
 #include <QModbusReply>
 #include <QModbusRtuSerialMaster>
-#include <QModbusTcpClient>
 #include <QSerialPort>
 #include <QTimer>
 #include <limits>
@@ -16,30 +15,18 @@ constexpr int kReplyBoundSlackMs = 1000;
 
 Link *QtLink::create(const MainWD_t &params, QObject *parent)
 {
-    QModbusClient *client = nullptr;
-    QString tcpPeer;
-    if (params.connectType == SensorU::SERIAL) {
-        client = new QModbusRtuSerialMaster;
-        client->setConnectionParameter(QModbusDevice::SerialPortNameParameter, params.portname);
-        client->setConnectionParameter(QModbusDevice::SerialParityParameter, params.parity);
-        client->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, params.baudRate);
-        client->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, params.dataBits);
-        client->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, params.stopBits);
-    } else if (params.connectType == SensorU::TCP) {
-        client = new QModbusTcpClient;
-        client->setConnectionParameter(QModbusDevice::NetworkPortParameter, params.portSever.toInt());
-        client->setConnectionParameter(QModbusDevice::NetworkAddressParameter, params.ipAddress);
-        tcpPeer = params.ipAddress + QLatin1Char(':') + params.portSever;
-    } else {
-        return nullptr;
-    }
-    return new QtLink(client, tcpPeer, params.timeOuts, parent);
+    auto *client = new QModbusRtuSerialMaster;
+    client->setConnectionParameter(QModbusDevice::SerialPortNameParameter, params.portname);
+    client->setConnectionParameter(QModbusDevice::SerialParityParameter, params.parity);
+    client->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, params.baudRate);
+    client->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, params.dataBits);
+    client->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, params.stopBits);
+    return new QtLink(client, params.timeOuts, parent);
 }
 
-QtLink::QtLink(QModbusClient *client, const QString &tcpPeer, int timeoutMs, QObject *parent)
+QtLink::QtLink(QModbusRtuSerialMaster *client, int timeoutMs, QObject *parent)
     : Link(parent)
     , client_(client)
-    , tcpPeer_(tcpPeer)
 {
     client_->setParent(this);
     connect(client_, &QModbusDevice::stateChanged, this, [this](QModbusDevice::State state) {
@@ -52,7 +39,9 @@ QtLink::QtLink(QModbusClient *client, const QString &tcpPeer, int timeoutMs, QOb
     if (auto *port = client_->findChild<QSerialPort *>())
         connect(port, &QSerialPort::readyRead, this, [this] { lineGuard_.noteBytes(lineGuard_.nowUs()); });
     client_->setTimeout(timeoutMs);
-    setRetries(0);
+    // The client would repeat a timed-out request at once, straight into the
+    // path of the late reply: the link repeats it, after the guard.
+    client_->setNumberOfRetries(0);
 }
 
 // The client is dropped without a word: its state changes and errors belong
@@ -92,51 +81,21 @@ void QtLink::onClientError(QModbusDevice::Error error)
     Q_EMIT lost(lossText());
 }
 
-// One line for a failed link. TCP: the peer and the system's reason
-// ("Connection refused", "The remote host closed the connection", ...). A
-// serial line that was up and vanished is "USB unplugin"; one that never
-// opened is named with the system's reason ("Permission denied", ...).
+// One line for a failed link: a serial line that was up and vanished is
+// "USB unplugin"; one that never opened is named with the system's reason
+// ("Permission denied", ...).
 QString QtLink::lossText() const
 {
-    QString reason = client_->errorString();
-    if (tcpPeer_.isEmpty()) {
-        const QString port = client_->connectionParameter(QModbusDevice::SerialPortNameParameter).toString();
-        return linkWasUp_ ? QStringLiteral("USB unplugin")
-                          : QStringLiteral("Serial port %1 could not be opened: %2").arg(port, reason);
-    }
-    const int open = reason.indexOf(QLatin1Char('('));
-    const int close = reason.lastIndexOf(QLatin1Char(')'));
-    if (open >= 0 && close > open) // Qt wraps it: "TCP socket error (reason)."
-        reason = reason.mid(open + 1, close - open - 1);
-    const QString what = linkWasUp_ ? QStringLiteral("TCP connection to %1 lost: %2")
-                                    : QStringLiteral("TCP connection to %1 failed: %2");
-    return what.arg(tcpPeer_, reason);
-}
-
-// A serial client would repeat a timed-out request at once, straight into
-// the path of the late reply: there the link repeats it, after the guard.
-void QtLink::setRetries(int retries)
-{
-    Link::setRetries(retries);
-    client_->setNumberOfRetries(onSerialLine() ? 0 : retries);
-}
-
-int QtLink::repeats() const
-{
-    return onSerialLine() ? retries_ : 0;
-}
-
-bool QtLink::onSerialLine() const
-{
-    return tcpPeer_.isEmpty();
+    if (linkWasUp_)
+        return QStringLiteral("USB unplugin");
+    const QString port = client_->connectionParameter(QModbusDevice::SerialPortNameParameter).toString();
+    return QStringLiteral("Serial port %1 could not be opened: %2").arg(port, client_->errorString());
 }
 
 // The RTU client waits its inter-frame delay before sending each request.
 qint64 QtLink::ownGapUs() const
 {
-    if (const auto *rtu = qobject_cast<const QModbusRtuSerialMaster *>(client_))
-        return qint64((rtu->interFrameDelay() + 999) / 1000) * 1000;
-    return 0;
+    return qint64((client_->interFrameDelay() + 999) / 1000) * 1000;
 }
 
 // Only asked while a reply of the device is outstanding.
@@ -155,6 +114,7 @@ Reply QtLink::attempt(const Request &request)
     reply.outcome = Reply::Cut;
     if (!waitForQuietLine())
         return reply;
+    request_ = request;
     QModbusReply *pending = request.kind == Request::Write ? client_->sendWriteRequest(request.unit, request.unitId)
                                                         : client_->sendReadRequest(request.unit, request.unitId);
     if (!pending) {
@@ -220,6 +180,15 @@ void QtLink::readReady()
     // answer sign-extended, and loading that as its enumeration (as copying
     // the PDU does) is undefined behaviour.
     result_.answerData = reply->rawResult().data();
+    if (const QString wrong = mismatch(reply); !wrong.isEmpty()) {
+        const bool sent = result_.sent;
+        result_ = ReplyCheck::rejected(wrong);
+        result_.sent = sent;
+        reply->deleteLater();
+        if (replyWait_)
+            replyWait_->quit();
+        return;
+    }
     switch (reply->error()) {
     case QModbusDevice::NoError:
         result_.outcome = Reply::Answered;
@@ -237,6 +206,30 @@ void QtLink::readReady()
     reply->deleteLater();
     if (replyWait_)
         replyWait_->quit();
+}
+
+// What Qt shows of an answer, checked against the request: the client
+// matches an answer's unit and function to the open request itself (an RTU
+// answer of another unit or function is left unread, and the request times
+// out), so the unit is the request's and the function code is the request's
+// or its exception form; the byte count and the data, from which the client
+// takes the values, are the answer's own.
+QString QtLink::mismatch(const QModbusReply *reply) const
+{
+    const QModbusDevice::Error error = reply->error();
+    const QByteArray data = reply->rawResult().data();
+    // An answer Qt found malformed still has its data to say what was wrong.
+    const bool answered = error == QModbusDevice::NoError || error == QModbusDevice::ProtocolError
+                          || (error == QModbusDevice::UnknownError && !data.isEmpty());
+    if (!answered)
+        return {};
+    auto function = quint8(request_.pdu().functionCode());
+    if (error == QModbusDevice::ProtocolError)
+        function |= 0x80;
+    QString wrong = ReplyCheck::mismatch(request_, reply->serverAddress(), char(function) + data);
+    if (wrong.isEmpty() && error == QModbusDevice::UnknownError)
+        wrong = reply->errorString();
+    return wrong;
 }
 
 void QtLink::cut()
@@ -267,13 +260,13 @@ void QtLink::abandon(QModbusReply *reply)
         replyWait_->quit();
 }
 
-// Holds the next request on a serial line while a request cut short by a
+// Holds the next request while a request cut short by a
 // stop may still be answered, and after a fault while the guard lasts.
 // False when a stop came first.
 bool QtLink::waitForQuietLine()
 {
     bool stopped = false;
-    for (qint64 waitUs; onSerialLine() && (waitUs = quietForUs()) > 0;) {
+    for (qint64 waitUs; (waitUs = quietForUs()) > 0;) {
         if ((stopped = stopRequested()))
             break;
         // Ends early when the cut request ends or cut() runs.
@@ -316,6 +309,6 @@ qint64 QtLink::quietForUs()
 void QtLink::noteLineFault(QModbusDevice::Error error)
 {
     if (error != QModbusDevice::NoError && error != QModbusDevice::ProtocolError
-        && error != QModbusDevice::ReplyAbortedError && onSerialLine())
+        && error != QModbusDevice::ReplyAbortedError)
         lineGuard_.noteFault(lineGuard_.nowUs(), qint64(client_->timeout()) * 1000);
 }

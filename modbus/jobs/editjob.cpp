@@ -39,14 +39,17 @@ bool EditJob::begin()
 
 std::optional<Request> EditJob::next()
 {
-    if (request_)
+    if (request_) {
         Q_EMIT debugConsole(QStringLiteral("\n") + ReadingRouter::requestLine(QStringLiteral("Edit"), *request_), 0);
+        sent_ = *request_;
+    }
     return std::exchange(request_, std::nullopt);
 }
 
 void EditJob::take(const Reply &reply)
 {
-    judge(reply, {QStringLiteral("Edit error: "), QStringLiteral("Edit response error: "), QString(), 0});
+    judge(reply, {QStringLiteral("Edit error: "), QStringLiteral("Edit response error: "), QString(), 0,
+                  subject(sent_, QStringLiteral("edit"))});
 }
 
 void EditJob::end()

@@ -23,4 +23,5 @@ private:
     QVariantList edit_;
     int screen_;
     std::optional<Request> request_;
+    Request sent_;
 };

@@ -30,6 +30,10 @@ bool Job::judge(const Reply &reply, const ReplyTexts &texts)
             return false;
         failure = texts.noAnswer;
         break;
+    case Reply::Rejected:
+        failure = texts.responseError + QStringLiteral("reply refused, ") + texts.subject + QStringLiteral(": ")
+                  + reply.errorText;
+        break;
     case Reply::Cut:
         break;
     }
@@ -37,6 +41,11 @@ bool Job::judge(const Reply &reply, const ReplyTexts &texts)
     if (!failure.isEmpty())
         Q_EMIT debugConsole(ConsoleText::warnForm(failure), texts.consoleScreen);
     return false;
+}
+
+QString Job::subject(const Request &request, const QString &row)
+{
+    return QStringLiteral("slave %1, %2 (address %3)").arg(request.unitId).arg(row).arg(request.unit.startAddress());
 }
 
 bool Job::refuse(int idScreen)

@@ -37,6 +37,7 @@ struct ReplyTexts {
     QString responseError; // the answer came back with an error
     QString noAnswer;      // a request that gets no answer; empty: it is just dropped
     int consoleScreen = 0; // the screen whose console shows them
+    QString subject;       // the slave and register row asked, for an answer refused as not fitting
 };
 
 // One work of the worker, as a plan: begin() opens it, next() gives each
@@ -75,6 +76,8 @@ protected:
     // The one way an answer is judged: a failure is told in the job's words
     // (a cut request silently) and fails the work. True for an answer.
     bool judge(const Reply &reply, const ReplyTexts &texts);
+    // The subject of ReplyTexts: the slave and the row (or address) asked.
+    static QString subject(const Request &request, const QString &row);
     // Refuses the work: finishWork with an error, the slot's result -1.
     bool refuse(int idScreen = 0);
 

@@ -55,7 +55,8 @@ void ReadInfoJob::take(const Reply &reply)
     const registerRow_t &row = ctx_.rows.at(rowIndex_);
     // A device screen's silent device shows in its own label.
     if (judge(reply, {QStringLiteral("Send data error: "), QStringLiteral("Read response error: "),
-                      QStringLiteral("broadcast replies return immediately"), screenId_}))
+                      QStringLiteral("broadcast replies return immediately"), screenId_,
+                      subject(request_, QStringLiteral("row ") + row.description)}))
         place(row, reply.values);
     if (Link *link = ctx_.runner.link(); link && reply.waited())
         link->pauseAfterAnswer(kPauseAfterRowMs);

@@ -18,12 +18,14 @@ std::optional<Request> ReadJob::next()
     if (std::exchange(asked_, true))
         return std::nullopt;
     const MainWD_t &p = ctx_.params;
-    return Request::read(p.deviceAdd, QModbusDataUnit(QModbusDataUnit::RegisterType(p.funCode), p.startAddr, p.valueReg));
+    request_ = Request::read(p.deviceAdd, QModbusDataUnit(QModbusDataUnit::RegisterType(p.funCode), p.startAddr, p.valueReg));
+    return request_;
 }
 
 void ReadJob::take(const Reply &reply)
 {
-    if (!judge(reply, {QStringLiteral("Send data error: "), QStringLiteral("Read response error: "), QString(), 0}))
+    if (!judge(reply, {QStringLiteral("Send data error: "), QStringLiteral("Read response error: "), QString(), 0,
+                       subject(request_, QStringLiteral("read"))}))
         return;
     const MainWD_t &p = ctx_.params;
     Reading reading;

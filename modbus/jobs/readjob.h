@@ -17,4 +17,5 @@ public:
 
 private:
     bool asked_ = false;
+    Request request_;
 };

@@ -32,12 +32,14 @@ std::optional<Request> WriteJob::next()
     valueIndex_ += n;
     if (ctx_.runner.stopRequested())
         return std::nullopt;
-    return Request::write(ctx_.params.deviceAdd, unit);
+    request_ = Request::write(ctx_.params.deviceAdd, unit);
+    return request_;
 }
 
 void WriteJob::take(const Reply &reply)
 {
-    judge(reply, {QStringLiteral("Write error: "), QStringLiteral("Write response error: "), QString(), 0});
+    judge(reply, {QStringLiteral("Write error: "), QStringLiteral("Write response error: "), QString(), 0,
+                  subject(request_, QStringLiteral("write"))});
 }
 
 void WriteJob::end()

@@ -22,4 +22,5 @@ private:
     int remaining_ = 0;
     int valueIndex_ = 1; // the grid's rows count from 1
     int address_ = 0;
+    Request request_; // the one sent last
 };

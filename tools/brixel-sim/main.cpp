@@ -86,8 +86,9 @@ int main(int argc, char *argv[])
         {QStringLiteral("tcp"), QStringLiteral("Serve Modbus TCP on 127.0.0.1 instead of a serial line.")},
         {QStringLiteral("port"), QStringLiteral("TCP port (default: a free one)."), QStringLiteral("port"), QStringLiteral("0")},
         {QStringLiteral("log"), QStringLiteral("Write every request frame to this file, one hex line each."), QStringLiteral("file")},
-        {QStringLiteral("fault"), QStringLiteral("KIND:every=N|register=ADDR[:code=X][:delay=MS]; KIND is noreply, "
-                                                 "exception, badcrc, truncate, noise, late or unplug; repeatable."),
+        {QStringLiteral("fault"), QStringLiteral("KIND:every=N|register=ADDR[:code=X][:delay=MS][:times=N]; KIND is "
+                                                 "noreply, exception, badcrc, truncate, noise, late, unplug, extra, "
+                                                 "fewer, bits, wrongunit, wrongfunction, garbage or badlength; repeatable."),
          QStringLiteral("spec")},
     });
     parser.process(app);

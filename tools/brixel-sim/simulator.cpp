@@ -297,7 +297,7 @@ bool Simulator::answer(SimDevice *device, const QByteArray &request, int slave, 
         return false; // bad CRC or malformed: a real device stays silent
     *settingsChange = info.write && exceptionCode == 0 && device->noteWrite(info.table, info.addr, info.count);
     if (*fault)
-        *reply = (*fault)->damage(*reply);
+        *reply = (*fault)->damage(*reply, m_tcp != nullptr);
     return true;
 }
 
