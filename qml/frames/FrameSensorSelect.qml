@@ -81,7 +81,9 @@ GroupBoxStyle {
             font.pixelSize: fontSize14
             color: "red"
             linkColor: "green"
-            x: linkStrip.startX
+            // Readable from the start, also while the strip stands still;
+            // each later pass enters from the right.
+            x: 0
             text: "Chi tiết xem tại: <a href=\"" + sensorSelectWD.escapeHtml(httpCurrent) + "\"><i>"
                   + sensorSelectWD.escapeHtml(httpCurrent) + "</i></a>"
             onLinkActivated: sensorSelectWD.openLink(link)
