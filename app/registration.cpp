@@ -7,6 +7,8 @@
 #include "modbus/modbusu.h"
 #include "models/chartfeeder.h"
 #include "models/contactinfo.h"
+#include "models/logfeed.h"
+#include "models/screenfeed.h"
 #include "models/sensormodel.h"
 #include "models/sensorsearchmodel.h"
 #include "models/tabledata.h"
@@ -49,6 +51,8 @@ void registerQmlTypes()
     qmlRegisterType<SensorSearchModel>("mySensorModel", 1, 0, "SensorSearchModel");
     registerApplicationTypes();
     qmlRegisterType<TableData>("my_tabledata", 1, 0, "TableData");
+    qmlRegisterType<ScreenFeed>("my_tabledata", 1, 0, "ScreenFeed");
+    qmlRegisterType<LogFeed>("my_tabledata", 1, 0, "LogFeed");
     qmlRegisterType<TableModbus>("my_tableModbus", 1, 0, "TableModbus");
     qmlRegisterType<ChartFeeder>("my_chartFeeder", 1, 0, "ChartFeeder");
     qmlRegisterType<ContactInfo>("myContactInfo", 1, 0, "ContactInfo");

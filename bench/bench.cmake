@@ -32,3 +32,18 @@ if(TARGET bench_startup)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/dataSensor.json $<TARGET_FILE_DIR:bench_startup>/dataSensor.json
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/contact.json $<TARGET_FILE_DIR:bench_startup>/contact.json)
 endif()
+
+# bench_idle starts the program's scene and the demo bus (brixel-sim) beside
+# it, and bench_startup for the start-up ratios.
+if(TARGET bench_idle)
+  add_custom_command(TARGET bench_idle POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/dataSensor.json $<TARGET_FILE_DIR:bench_idle>/dataSensor.json
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/contact.json $<TARGET_FILE_DIR:bench_idle>/contact.json)
+  if(TARGET bench_startup)
+    add_dependencies(bench_idle bench_startup)
+  endif()
+  if(TARGET brixel-sim)
+    target_compile_definitions(bench_idle PRIVATE BRIXEL_SIMULATOR="$<TARGET_FILE:brixel-sim>")
+    add_dependencies(bench_idle brixel-sim)
+  endif()
+endif()

@@ -76,6 +76,7 @@ public:
 
     // The chart's series in legend order (seriesCount() of them).
     Q_INVOKABLE void setSeries(const QVariantList &series);
+    bool hasSeries() const { return !series_.empty(); }
     // Chart set-up: the value axis from 0 again; a chart layout shows its
     // series, emptied and all switched on, hides the others, and the "All"
     // view starts again at the next reading when points were dropped. Any

@@ -167,13 +167,59 @@ int TableData::cellWidth(int row, int column) const
     return 90;
 }
 
+// Same rows, columns, header and kind of read: only cells differ.
+bool TableData::sameShape(const QVector<QVariantList> &rows, bool rawRead, const RawRead &read) const
+{
+    if (rows.size() != datas_.size() || rows.isEmpty() || rows.first() != datas_.first() || rawRead != rawRead_)
+        return false;
+    if (rawRead && (read.funCode != read_.funCode || read.values.size() != read_.values.size()))
+        return false;
+    for (int row = 1; row < rows.size(); ++row) {
+        if (rows.at(row).size() != datas_.at(row).size())
+            return false;
+    }
+    return true;
+}
+
 void TableData::setDatas(const QVector<QVariantList> &rows)
 {
-    beginResetModel();
+    RawRead read;
+    const bool rawRead = RawRead::parse(rows, &read);
+    if (!sameShape(rows, rawRead, read)) {
+        beginResetModel();
+        datas_ = rows;
+        rawRead_ = rawRead;
+        read_ = read;
+        layoutFormat();
+        endResetModel();
+        return;
+    }
+    const int columns = columnCount();
+    QVector<QVariant> before;
+    before.reserve(datas_.size() * columns);
+    for (int row = 0; row < datas_.size(); ++row) {
+        for (int column = 0; column < columns; ++column)
+            before.append(cellAt(row, column));
+    }
     datas_ = rows;
-    rawRead_ = RawRead::parse(rows, &read_);
+    read_ = read;
     layoutFormat();
-    endResetModel();
+    // A cell's text, its edit mark and (for a description) its width follow
+    // its value; colours, spans and markup follow the shape.
+    static const QVector<int> roles{DataCellRole, HideTextRole, HideEditRole, WidthCellRole};
+    for (int row = 0; row < datas_.size(); ++row) {
+        int first = -1;
+        int last = -1;
+        for (int column = 0; column < columns; ++column) {
+            if (cellAt(row, column) != before.at(row * columns + column)) {
+                if (first < 0)
+                    first = column;
+                last = column;
+            }
+        }
+        if (first >= 0)
+            emit dataChanged(index(row, first), index(row, last), roles);
+    }
 }
 
 void TableData::setDatasDefaul()

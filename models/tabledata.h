@@ -9,7 +9,9 @@
 
 // Analysis and factory table of a data screen. Each worker read replaces the
 // whole table; row 0 is the header, whose last cell "FC" names a column that
-// the table carries for the edit dialogs but does not show.
+// the table carries for the edit dialogs but does not show. A read of the
+// same shape as the table shown changes the cells in place (dataChanged for
+// the cells that differ), so a view keeps its cells.
 //
 // The table of a raw register read can show its registers in a display
 // format beside the raw value: one more column, named after the format, in
@@ -87,6 +89,7 @@ private:
     int formatColumn() const;
     QVariant cellAt(int row, int column) const;
     void layoutFormat();
+    bool sameShape(const QVector<QVariantList> &rows, bool rawRead, const RawRead &read) const;
 
     QVector<QVariantList> datas_;
     bool rawRead_ = false;

@@ -305,10 +305,10 @@ ApplicationWindow {
             modbusWD.selectDisplayFormat(String(value))
             break
         case AppEnum.DIALOG_PROCESSBAR_SCAN:
-            dialogScanID.progress = Number(value)
+            dialogScanIDOnUse.create().progress = Number(value)
             break
         case AppEnum.DIALOG_TEXT_PROCESSBAR_SCAN:
-            dialogScanID.infoText = "" + value
+            dialogScanIDOnUse.create().infoText = "" + value
             break
         case AppEnum.CHECKBOX_MULTI_DEVICES:
             if (!value)
@@ -374,7 +374,7 @@ ApplicationWindow {
                 break
             case SENSOR.SCAN_ID:
                 mainWD.stateScanIDStart()
-                dialogScanID.show()
+                dialogScanIDOnUse.show()
                 break
             case SENSOR.ADD_SCREEN:
                 mainWD.stateAddScreenStart()
@@ -553,7 +553,7 @@ ApplicationWindow {
                     text: "Factory"
                     onTriggered: {
                         if (!loginAccept)
-                            dialogPass.show()
+                            dialogPassOnUse.show()
                     }
                 }
                 Action {
@@ -771,16 +771,31 @@ ApplicationWindow {
             colors: vitualWindow
         }
 
-        DialogPassWord {
-            id: dialogPass
-            objectName: "dialogPass"
-            visible: false
+        // Made on first use, not with the scene.
+        WindowOnUse {
+            id: dialogPassOnUse
+            objectName: "dialogPassOnUse"
+            host: mainAppWD
+            component: Component {
+                DialogPassWord {
+                    id: dialogPass
+                    objectName: "dialogPass"
+                    visible: false
+                }
+            }
         }
 
-        DialogScan {
-            id: dialogScanID
-            objectName: "dialogScanID"
-            visible: false
+        WindowOnUse {
+            id: dialogScanIDOnUse
+            objectName: "dialogScanIDOnUse"
+            host: mainAppWD
+            component: Component {
+                DialogScan {
+                    id: dialogScanID
+                    objectName: "dialogScanID"
+                    visible: false
+                }
+            }
         }
     }
 }

@@ -52,8 +52,21 @@ public:
     bool loaded() const { return root_ != nullptr; }
 
     // Objects by objectName, through child objects and the content items of
-    // the windows (a window's items hang below its content item).
+    // the windows (a window's items hang below its content item). A window
+    // the scene makes on first use (its holder is named after it, with
+    // "OnUse") is made by the first find, as by a first use.
     QObject *find(const QString &name, QObject *within = nullptr) const
+    {
+        if (QObject *found = findMade(name, within))
+            return found;
+        QObject *onUse = findMade(name + QStringLiteral("OnUse"), within);
+        QVariant made;
+        if (onUse)
+            QMetaObject::invokeMethod(onUse, "create", Q_RETURN_ARG(QVariant, made));
+        return made.value<QObject *>();
+    }
+
+    QObject *findMade(const QString &name, QObject *within) const
     {
         QList<QObject *> queue{within ? within : root_};
         QSet<QObject *> seen;

@@ -95,6 +95,8 @@ private slots:
     void editRowSurvivesANewRead();
     void themeChangeResetsOnlyWhenItChanges();
     void clearingTheTable();
+    void aReadOfTheSameShapeChangesCellsInPlace_data();
+    void aReadOfTheSameShapeChangesCellsInPlace();
     void passesTheModelTester();
 };
 
@@ -568,6 +570,75 @@ void TestTableData::clearingTheTable()
     QCOMPARE(reset.count(), 2);
     QCOMPARE(table.rowCount(), 0);
     QCOMPARE(table.columnCount(), 0);
+}
+
+// Changes of a second read to the first: {row, column, new value}; no value
+// removes the cell.
+using Cells = QList<QVariantList>;
+
+void TestTableData::aReadOfTheSameShapeChangesCellsInPlace_data()
+{
+    QTest::addColumn<Table>("first");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<Cells>("changes");
+    QTest::addColumn<bool>("inPlace");
+    // (row, first column, last column) of each dataChanged, in order.
+    QTest::addColumn<QVector<QVector<int>>>("changed");
+
+    QTest::newRow("same values") << registerMap() << QString() << Cells{} << true << QVector<QVector<int>>{};
+    QTest::newRow("one value") << registerMap() << QString() << Cells{{1, 3, "<b>24.0</b>"}} << true
+                               << QVector<QVector<int>>{{1, 3, 3}};
+    QTest::newRow("values on two rows")
+        << registerMap() << QString() << Cells{{1, 3, "<b>24.0</b>"}, {4, 3, -12}, {4, 1, "Offset"}} << true
+        << QVector<QVector<int>>{{1, 3, 3}, {4, 1, 3}};
+    QTest::newRow("raw value") << TestSupport::rawRead(3, 0, {1, 2}) << QString() << Cells{{2, 2, 7}} << true
+                               << QVector<QVector<int>>{{2, 2, 2}};
+    // The formatted value of both registers is shown on the first one's row.
+    QTest::newRow("raw value with its formatted cell")
+        << TestSupport::rawRead(3, 0, {1, 2}) << QStringLiteral("Float32 CD AB") << Cells{{2, 2, 7}} << true
+        << QVector<QVector<int>>{{1, 3, 3}, {2, 2, 2}};
+    QTest::newRow("other header") << registerMap() << QString() << Cells{{0, 3, "Reading"}} << false << QVector<QVector<int>>{};
+    QTest::newRow("shorter row") << holdingRead() << QString() << Cells{{2, 3, QVariant()}} << false << QVector<QVector<int>>{};
+}
+
+void TestTableData::aReadOfTheSameShapeChangesCellsInPlace()
+{
+    QFETCH(Table, first);
+    QFETCH(QString, format);
+    QFETCH(Cells, changes);
+    QFETCH(bool, inPlace);
+    QFETCH(QVector<QVector<int>>, changed);
+
+    TableData table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    if (!format.isEmpty())
+        table.setDisplayFormat(format);
+    table.setDatas(first);
+    Table second = first;
+    for (const QVariantList &change : changes) {
+        const int row = change.at(0).toInt();
+        const int column = change.at(1).toInt();
+        if (change.value(2).isValid())
+            second[row][column] = change.at(2);
+        else
+            second[row].removeAt(column);
+    }
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+    QSignalSpy cells(&table, &QAbstractItemModel::dataChanged);
+    table.setDatas(second);
+
+    QCOMPARE(reset.count(), inPlace ? 0 : 1);
+    QVector<QVector<int>> seen;
+    for (const QList<QVariant> &args : cells) {
+        const QModelIndex from = args.at(0).toModelIndex();
+        const QModelIndex to = args.at(1).toModelIndex();
+        QCOMPARE(from.row(), to.row());
+        QVERIFY(args.at(2).value<QVector<int>>().contains(TableData::DataCellRole));
+        seen.append({from.row(), from.column(), to.column()});
+    }
+    QCOMPARE(seen, changed);
+    for (int row = 0; row < second.size(); ++row)
+        QCOMPARE(table.data(table.index(row, 1), TableData::DataCellRole), second.at(row).at(1));
 }
 
 void TestTableData::passesTheModelTester()

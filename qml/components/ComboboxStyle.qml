@@ -1,13 +1,15 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
+import QtQuick.Controls.Material.impl 2.15
 
 // A label and a combo box. `typeDisplay` chooses what a drop-down item shows:
 // 0 the list element itself, 1 its `text` role, 2 its `value` role, 3 the
 // `baud` property of the element (baud-rate objects of the controller).
 // `notes` (one text per entry, may be empty) adds a second, smaller line to
 // the drop-down items; `shownText`, when not empty, is what the closed box
-// shows instead of its entry.
+// shows instead of its entry. The box's background is flat, without the
+// style's elevation shadow.
 Row {
     id: comboboxStyle
     objectName: "comboboxStyle"
@@ -72,6 +74,27 @@ Row {
             target: combobox1.popup
             function onAboutToShow() {
                 combobox1.popup.width = comboboxStyle.notes.length > 0 ? Math.max(combobox1.width, 280) : combobox1.width
+            }
+        }
+
+        background: Rectangle {
+            id: boxBackground
+            objectName: "boxBackground"
+            implicitWidth: 120
+            implicitHeight: combobox1.Material.buttonHeight
+            radius: 2
+            color: combobox1.Material.dialogColor
+
+            Ripple {
+                id: boxRipple
+                objectName: "boxRipple"
+                clipRadius: 2
+                width: parent.width
+                height: parent.height
+                pressed: combobox1.pressed
+                anchor: combobox1
+                active: combobox1.pressed || combobox1.visualFocus || combobox1.hovered
+                color: combobox1.Material.rippleColor
             }
         }
 

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
+import QtQuick.Controls.Material.impl 2.15
 
 // The chart's view controls: "Paused — Live" while the view does not follow
 // the readings (a click follows them again), and the view range. Where
@@ -57,6 +58,26 @@ Row {
         Material.background: chartToolbar.colors.colorButton
         Accessible.name: text
         onClicked: chartToolbar.feeder.goLive()
+
+        // Flat, as the range box: no shadow layer made with every frame.
+        background: Rectangle {
+            id: liveBackground
+            objectName: "liveBackground"
+            radius: 2
+            color: buttonLive.Material.buttonColor
+
+            Ripple {
+                id: liveRipple
+                objectName: "liveRipple"
+                clipRadius: 2
+                width: parent.width
+                height: parent.height
+                pressed: buttonLive.pressed
+                anchor: buttonLive
+                active: buttonLive.down || buttonLive.visualFocus || buttonLive.hovered
+                color: buttonLive.Material.rippleColor
+            }
+        }
     }
 
     ComboBox {

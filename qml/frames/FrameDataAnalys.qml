@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
+import QtQuick.Window 2.15
 import QtCharts 2.15
 import my_tabledata 1.0
 import my_chartFeeder 1.0
@@ -42,6 +43,9 @@ GroupBoxStyle {
     // Five time labels of "hh:mm:ss dd/MM/yyyy" fit side by side in the
     // frame only at this size; larger, the chart cuts their dates short.
     readonly property int axisLabelSize: 11
+    // The frame's window is on the screen: a hidden or minimised window's
+    // views take no reading and catch up when it shows again.
+    readonly property bool onScreen: Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
 
     property alias tableAnalsys: tableAnalsys
     property alias tableFactory: tableFactory
@@ -76,16 +80,17 @@ GroupBoxStyle {
         chartFeeder.setUp(type)
     }
 
-    function addChartPoint(type, time, value, unit) {
-        if (chartFeeder.seriesOfLine(type) >= 0)
-            ensureSeries()
-        chartFeeder.addReading(type, time, value, unit)
-    }
-
     function readingArrived() {
         lastReading = new Date()
         stale = false
         staleTimer.restart()
+    }
+
+    // A pass that read nothing shows the notice, not old values.
+    function forgetReading() {
+        staleTimer.stop()
+        lastReading = null
+        stale = false
     }
 
     function markStale() {
@@ -135,37 +140,6 @@ GroupBoxStyle {
             if (idScreen === frameDataAnalys.idScreen || idScreen === AppEnum.SCREEN_ALL)
                 frameDataAnalys.settupChart(type)
         }
-        function onDataAnalysChart(type, time, value, unit, idScreen) {
-            if (idScreen === frameDataAnalys.idScreen)
-                frameDataAnalys.addChartPoint(type, time, value, unit)
-        }
-        // A pass of this screen ends with its table, or with a clear when it
-        // read nothing.
-        function onClearTable(idScreen) {
-            if (idScreen !== frameDataAnalys.idScreen)
-                return
-            modelAnalsys.setDatasDefaul()
-            modelFactory.setDatasDefaul()
-            frameDataAnalys.noticeVisible = true
-            frameDataAnalys.lastReading = null
-            frameDataAnalys.stale = false
-            staleTimer.stop()
-            chartFeeder.passEnded()
-        }
-        function onDataAnalysConsole(msg, idScreen) {
-            if (idScreen !== frameDataAnalys.idScreen)
-                return
-            modelAnalsys.setDatas(msg)
-            frameDataAnalys.noticeVisible = false
-            frameDataAnalys.readingArrived()
-            chartFeeder.passEnded()
-        }
-        function onDataFactory(msg, idScreen) {
-            if (idScreen !== frameDataAnalys.idScreen)
-                return
-            modelFactory.setDatas(msg)
-            frameDataAnalys.noticeVisible = false
-        }
         // No reading is taken between the end of a read and the next, nor
         // while the link is down: every series breaks.
         function onFinishWork(msg, error, idScreen) {
@@ -197,13 +171,33 @@ GroupBoxStyle {
     }
 
     Connections {
-        target: dialogPass
+        target: dialogPassOnUse.window
         function onLoginFactoryAccepted() {
             if (frameDataAnalys.hideView === FrameDataAnalys.ViewChart)
                 return
             frameDataAnalys.hideViewBK = FrameDataAnalys.ViewFactory
             frameDataAnalys.hideView = FrameDataAnalys.ViewFactory
         }
+    }
+
+    // The readings of this screen, to its tables and chart without script.
+    ScreenFeed {
+        id: screenFeed
+        objectName: "screenFeed"
+        controller: mainWD
+        screen: frameDataAnalys.idScreen
+        analysis: modelAnalsys
+        factory: modelFactory
+        chart: chartFeeder
+        onTableArrived: {
+            frameDataAnalys.noticeVisible = false
+            frameDataAnalys.readingArrived()
+        }
+        onCleared: {
+            frameDataAnalys.noticeVisible = true
+            frameDataAnalys.forgetReading()
+        }
+        onSeriesWanted: frameDataAnalys.ensureSeries()
     }
 
     TableData {
@@ -235,7 +229,8 @@ GroupBoxStyle {
         anchors.fill: parent
         opacity: frameDataAnalys.stale ? 0.5 : 1
         visible: frameDataAnalys.hideView === FrameDataAnalys.ViewAnalysis
-        model: modelAnalsys
+        // A hidden table follows no reading; it is built again when shown.
+        model: visible && frameDataAnalys.onScreen ? modelAnalsys : null
     }
 
     TableDataAnalsys {
@@ -244,7 +239,7 @@ GroupBoxStyle {
         anchors.fill: parent
         opacity: frameDataAnalys.stale ? 0.5 : 1
         visible: frameDataAnalys.hideView === FrameDataAnalys.ViewFactory
-        model: modelFactory
+        model: visible && frameDataAnalys.onScreen ? modelFactory : null
     }
 
     ChartView {
@@ -283,7 +278,7 @@ GroupBoxStyle {
             valueAxis: axisValue
             plotWidth: chartAnalsys.plotArea.width
             seriesColors: vitualWindow.seriesColors
-            active: chartAnalsys.visible
+            active: chartAnalsys.visible && frameDataAnalys.onScreen
         }
 
         // Wheel zooms, dragging pans (both stop the view following the

@@ -1,11 +1,13 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import app.allEnum 1.0
+import my_tabledata 1.0
 import "../components"
 
 // The console ("Data Log") of screen 0: every log line and TX/RX frame, the
 // newest kept in view. Past `maxLength` displayed characters it starts
-// again empty, so a day of traffic does not slow the scene down.
+// again empty, so a day of traffic does not slow the scene down. The lines
+// reach the text through its LogFeed, a few times a second at most.
 GroupBoxStyle {
     id: frameDebugConsole
     objectName: "frameDebugConsole"
@@ -14,22 +16,16 @@ GroupBoxStyle {
 
     property int maxLength: 5000
     property alias contentDebug: contentDebug
+    property alias logFeed: logFeed
 
-    // The message, then its line break: the break counts towards the limit
-    // with the line it ends.
-    function appendLine(msg) {
-        contentDebug.insert(contentDebug.length, msg + "<br>")
-        if (contentDebug.length > maxLength)
-            contentDebug.clear()
-        contentDebug.cursorPosition = contentDebug.length
-    }
-
-    Connections {
-        target: mainWD
-        function onDebugConsole(msg, idScreen) {
-            if (idScreen === AppEnum.SCREEN_MAIN)
-                frameDebugConsole.appendLine(msg)
-        }
+    LogFeed {
+        id: logFeed
+        objectName: "logFeed"
+        controller: mainWD
+        screen: AppEnum.SCREEN_MAIN
+        document: contentDebug.textDocument
+        maxLength: frameDebugConsole.maxLength
+        onAppended: contentDebug.cursorPosition = contentDebug.length
     }
 
     ScrollView {

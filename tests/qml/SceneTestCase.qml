@@ -5,7 +5,8 @@ import QtTest 1.15
 // loaded once before the file's first test and destroyed after its last.
 // After every test the QML warnings printed meanwhile are checked: any
 // warning fails the test. Reach the scene's objects by objectName (every
-// object of the scene carries its id as objectName):
+// object of the scene carries its id as objectName; find() makes a window
+// the scene makes on first use):
 //
 //     import QtQuick 2.15
 //     import QtTest 1.15
@@ -51,8 +52,14 @@ TestCase {
         mainWD = null
     }
 
+    // A window the scene makes on first use (its holder is named after it,
+    // with "OnUse") is made by the first find, as by a first use.
     function find(name) {
-        return sceneSupport.find(scene, name)
+        const found = sceneSupport.find(scene, name)
+        if (found)
+            return found
+        const onUse = sceneSupport.find(scene, name + "OnUse")
+        return onUse ? onUse.create() : null
     }
 
     function verifyNoWarnings() {

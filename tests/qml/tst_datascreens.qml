@@ -274,11 +274,14 @@ SceneTestCase {
 
     function test_console() {
         const console = find("debugConsoleWD")
+        // Lines of earlier tests still waiting go first.
+        console.logFeed.flush()
         console.contentDebug.clear()
         mainWD.debugConsole("<font color='white'>[INFO]-line one</font>", 0)
         mainWD.debugConsole("for another screen", 2)
         mainWD.debugConsole("for the add-device dialog", AppEnum.SCREEN_DIALOG_FILL_ID)
-        verify(console.contentDebug.text.indexOf("line one") >= 0)
+        // The lines reach the text together, a moment later.
+        tryVerify(() => console.contentDebug.text.indexOf("line one") >= 0)
         verify(console.contentDebug.getText(0, console.contentDebug.length).indexOf("another") < 0)
         verify(console.contentDebug.getText(0, console.contentDebug.length).indexOf("add-device") < 0)
         compare(console.contentDebug.cursorPosition, console.contentDebug.length)
@@ -287,10 +290,13 @@ SceneTestCase {
         const chunk = "<b>" + "x".repeat(990) + "</b>"
         for (let i = 0; i < 5; ++i)
             mainWD.debugConsole(chunk, 0)
+        console.logFeed.flush()
         verify(console.contentDebug.length > 4900 && console.contentDebug.length <= 5000, "" + console.contentDebug.length)
         mainWD.debugConsole("x".repeat(100), 0)
+        console.logFeed.flush()
         compare(console.contentDebug.length, 0)
         mainWD.debugConsole("after", 0)
+        console.logFeed.flush()
         compare(console.contentDebug.getText(0, console.contentDebug.length), "after\u2028")
     }
 
@@ -307,12 +313,15 @@ SceneTestCase {
         const console = find("debugConsoleWD")
         console.contentDebug.clear()
         mainWD.debugConsole("first", 0)
+        console.logFeed.flush()
         compare(console.contentDebug.length, "first".length + 1)
         console.contentDebug.clear()
         for (let i = 0; i < 4; ++i)
             mainWD.debugConsole("x".repeat(1000), 0)
+        console.logFeed.flush()
         compare(console.contentDebug.length, 4004)
         mainWD.debugConsole("y".repeat(data.last), 0)
+        console.logFeed.flush()
         compare(console.contentDebug.length, data.length)
     }
 

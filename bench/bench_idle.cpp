@@ -1,0 +1,494 @@
+// The program at rest and at work, beside an empty window: the real scene
+// (qrc:/main.qml with its MainWindow) and the floor, the same program start
+// (same style, registration and resources) loading an empty
+// ApplicationWindow, run side by side as child processes of this program on
+// the display of the run (xvfb-run -a ...). CPU is read from /proc/<pid>/stat,
+// resident memory from /proc/<pid>/status.
+//
+//   rest       both at rest, disconnected, 60 s: CPU in % of a core (<= 3 %),
+//              once as the program comes up under Xvfb (no window manager:
+//              no window is active) and once with its main window made the
+//              active window (the link strip scrolls only then)
+//   connected  the scene reading the demo bus every 1000 ms with the chart
+//              shown, no window active, 120 s (<= 8 %)
+//   memory     three screens reading the demo bus every 500 ms: resident
+//              memory growth per reading (one chart point, one value) after a
+//              one-minute warm-up, over 10 min (<= 64 B per reading)
+//   startup    bench_startup's ratio offscreen and on the display (<= 1.5 x)
+//
+// --quick runs shorter periods (rest 20 s, connected 30 s, memory 3 min after
+// 30 s); --part <name> runs one part; --memory-minutes <n> sets the memory
+// period.
+#include "app/startup.h"
+#include "controller/demobus.h"
+#include "controller/mainwindow.h"
+#include "devices/sensoru.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kRestTarget = 3.0;
+constexpr double kConnectedTarget = 8.0;
+constexpr double kBytesPerReadingTarget = 64.0;
+
+// ------------------------------------------------------------------ child
+
+QObject *findObject(QObject *root, const QString &name)
+{
+    QList<QObject *> queue{root};
+    while (!queue.isEmpty()) {
+        QObject *object = queue.takeFirst();
+        if (!object)
+            continue;
+        if (object->objectName() == name)
+            return object;
+        queue.append(object->children());
+        if (auto *window = qobject_cast<QQuickWindow *>(object))
+            queue.append(window->contentItem());
+    }
+    return nullptr;
+}
+
+void callQml(QObject *object, const char *function, const QVariant &argument)
+{
+    QVariant result;
+    QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, argument));
+}
+
+void say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// What a scene child does once its main window shows: nothing (at rest), or
+// connect to the demo bus and read every scanMs, with the chart shown or
+// more screens added. It prints FRAME, READING once a reading arrived and,
+// with counting, "COUNT <points> <passes>" once a second.
+struct Drive {
+    int scanMs = 0;
+    bool chart = false;
+    int screens = 1;
+    bool count = false;
+    bool activate = false;
+};
+
+void driveScene(QObject *root, const Drive &drive)
+{
+    auto *mainWD = qobject_cast<MainWindow *>(findObject(root, QStringLiteral("mainWD")));
+    QObject *settings = findObject(root, QStringLiteral("serialSettingWD"));
+    if (!mainWD || !settings) {
+        say("NO-SCENE");
+        QCoreApplication::exit(1);
+        return;
+    }
+    if (drive.scanMs <= 0)
+        return;
+    auto connectNow = [=] {
+        callQml(settings, "setScanRate", drive.scanMs);
+        callQml(settings, "setScanRateChecked", true);
+        QMetaObject::invokeMethod(findObject(settings, QStringLiteral("buttonConnect")), "clicked");
+    };
+    if (mainWD->portname() == DemoBus::portName()) {
+        connectNow();
+    } else {
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(mainWD, &MainWindow::portnameChanged, mainWD, [=](const QString &port) {
+            if (port != DemoBus::portName() || *done)
+                return;
+            *done = true;
+            connectNow();
+        });
+    }
+    // Further screens at the demo bus's slave IDs 2, 3, ..., one at a time:
+    // each after the main screen read again since the last was added.
+    auto added = std::make_shared<int>(1);
+    auto adding = std::make_shared<bool>(false);
+    QObject::connect(mainWD, &MainWindow::finishWork, mainWD, [=](int work) {
+        if (work == SensorU::ADD_SCREEN)
+            *adding = false;
+    });
+    QObject::connect(mainWD, &MainWindow::dataAnalysConsole, mainWD, [=](const QVector<QVariantList> &, int screen) {
+        if (screen != 0 || *adding || *added >= drive.screens)
+            return;
+        if (*added == 1)
+            callQml(settings, "setMoreDevicesChecked", true);
+        ++*added;
+        *adding = true;
+        mainWD->buttonAddDeviceModbusClick(*added, QStringLiteral("Screen %1").arg(*added));
+    });
+    QObject::connect(mainWD, &MainWindow::addScreenDataAnalsys, mainWD, [] { say("SCREEN"); });
+    if (drive.chart)
+        QMetaObject::invokeMethod(findObject(root, QStringLiteral("buttonChooseView")), "clicked");
+
+    auto points = std::make_shared<qint64>(0);
+    auto passes = std::make_shared<qint64>(0);
+    QObject::connect(mainWD, &MainWindow::dataAnalysChart, mainWD, [=] {
+        if (++*points == 1)
+            say("READING");
+    });
+    QObject::connect(mainWD, &MainWindow::dataAnalysConsole, mainWD, [=] { ++*passes; });
+    if (drive.count) {
+        auto *tick = new QTimer(mainWD);
+        QObject::connect(tick, &QTimer::timeout, mainWD, [=] {
+            std::printf("COUNT %lld %lld\n", static_cast<long long>(*points), static_cast<long long>(*passes));
+            std::fflush(stdout);
+        });
+        tick->start(1000);
+    }
+}
+
+int runChild(int argc, char **argv, const QUrl &url, const Drive &drive)
+{
+    if (drive.scanMs > 0)
+        MainWindow::startDemoBusWithFirstWindow(DemoBus::Serial);
+    return runApplication(argc, argv, url, [drive](QQmlApplicationEngine &engine) {
+        QObject *root = engine.rootObjects().value(0);
+        auto *window = root ? root->findChild<QQuickWindow *>(QStringLiteral("mainAppWD")) : nullptr;
+        const bool scene = window != nullptr;
+        if (!window)
+            window = qobject_cast<QQuickWindow *>(root);
+        if (!window) {
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+            return;
+        }
+        // Frames swapped before the first is handled come too: only one counts.
+        auto shown = std::make_shared<bool>(false);
+        QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [=] {
+            if (*shown)
+                return;
+            *shown = true;
+            say("FRAME");
+            if (drive.activate)
+                window->requestActivate();
+            if (scene)
+                driveScene(root, drive);
+        }, Qt::QueuedConnection);
+    });
+}
+
+// ----------------------------------------------------------------- parent
+
+struct Child {
+    QProcess process;
+    QByteArray seen;
+    qint64 points = 0;
+    qint64 passes = 0;
+
+    bool start(const QString &dataDir, const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Settings and session logs of the run stay in its own folder.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataDir + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dataDir + QStringLiteral("/config"));
+#ifdef BRIXEL_SIMULATOR
+        if (!env.contains(QStringLiteral("BRIXEL_SIMULATOR")))
+            env.insert(QStringLiteral("BRIXEL_SIMULATOR"), QStringLiteral(BRIXEL_SIMULATOR));
+#endif
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(), arguments);
+        return process.waitForStarted(10000);
+    }
+
+    // Reads what the child printed, up to timeoutMs for word to appear.
+    bool waitFor(const QByteArray &word, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!seen.contains(word)) {
+            const int left = timeoutMs - int(clock.elapsed());
+            if (left <= 0 || !process.waitForReadyRead(left))
+                return seen.contains(word) || (readAll(), seen.contains(word));
+            readAll();
+        }
+        return true;
+    }
+
+    void readAll()
+    {
+        seen += process.readAll();
+        // Only the last COUNT line matters.
+        const int at = seen.lastIndexOf("COUNT ");
+        if (at >= 0) {
+            const int end = seen.indexOf('\n', at);
+            if (end > at) {
+                const QList<QByteArray> parts = seen.mid(at + 6, end - at - 6).split(' ');
+                points = parts.value(0).toLongLong();
+                passes = parts.value(1).toLongLong();
+                seen = seen.mid(end + 1);
+            }
+        }
+    }
+
+    void stop()
+    {
+        process.terminate();
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    ~Child()
+    {
+        if (process.state() != QProcess::NotRunning)
+            stop();
+    }
+};
+
+// CPU time (user + system) of a process in seconds.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // Fields after the command name in parentheses: state is field 3, utime 14, stime 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// Resident memory of a process in bytes.
+qint64 residentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Lets the event loop (and the children's output) run for ms.
+void pause(int ms, std::initializer_list<Child *> children = {})
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(std::min<qint64>(200, ms - clock.elapsed()), &loop, &QEventLoop::quit);
+        loop.exec();
+        for (Child *child : children)
+            child->readAll();
+    }
+}
+
+// CPU of both children in % of a core over seconds.
+void measureCpu(Child &scene, Child &floor, int seconds, double *scenePct, double *floorPct)
+{
+    const double scene0 = cpuSeconds(scene.process.processId());
+    const double floor0 = cpuSeconds(floor.process.processId());
+    QElapsedTimer clock;
+    clock.start();
+    pause(seconds * 1000, {&scene, &floor});
+    const double wall = clock.nsecsElapsed() / 1e9;
+    *scenePct = 100.0 * (cpuSeconds(scene.process.processId()) - scene0) / wall;
+    *floorPct = 100.0 * (cpuSeconds(floor.process.processId()) - floor0) / wall;
+}
+
+bool startPair(Child &scene, Child &floor, const QString &dir, const QString &floorUrl, const QStringList &drive)
+{
+    if (!floor.start(dir + QStringLiteral("/floor"), {QStringLiteral("--child"), floorUrl})
+        || !scene.start(dir + QStringLiteral("/scene"), QStringList{QStringLiteral("--child"), QStringLiteral("qrc:/main.qml")} + drive))
+        return false;
+    return floor.waitFor("FRAME", 60000) && scene.waitFor("FRAME", 60000);
+}
+
+void printCpu(const char *what, int seconds, double scenePct, double floorPct, double target)
+{
+    std::printf("%s, %d s\n", what, seconds);
+    std::printf("  main window:             %6.2f %% of a core\n", scenePct);
+    std::printf("  empty ApplicationWindow: %6.2f %% of a core\n", floorPct);
+    std::printf("  target <= %.0f %%: %s\n", target, scenePct <= target ? "met" : "NOT met");
+    std::fflush(stdout);
+}
+
+bool runRest(const QString &dir, const QString &floorUrl, int seconds, bool active)
+{
+    Child scene, floor;
+    const QStringList drive = active ? QStringList{QStringLiteral("--activate")} : QStringList();
+    if (!startPair(scene, floor, dir + (active ? QStringLiteral("/rest-active") : QStringLiteral("/rest")), floorUrl,
+                   drive))
+        return false;
+    // The first seconds load pictures and list the ports.
+    pause(5000, {&scene, &floor});
+    double scenePct = 0, floorPct = 0;
+    measureCpu(scene, floor, seconds, &scenePct, &floorPct);
+    printCpu(active ? "CPU at rest, disconnected, main window active (link strip scrolling)"
+                    : "CPU at rest, disconnected, no window active",
+             seconds, scenePct, floorPct, kRestTarget);
+    return true;
+}
+
+bool runConnected(const QString &dir, const QString &floorUrl, int seconds)
+{
+    Child scene, floor;
+    if (!startPair(scene, floor, dir + QStringLiteral("/connected"), floorUrl,
+                   {QStringLiteral("--scan"), QStringLiteral("1000"), QStringLiteral("--chart")})
+        || !scene.waitFor("READING", 60000)) {
+        std::printf("the scene read nothing from the demo bus within 60 s\n");
+        return false;
+    }
+    pause(3000, {&scene, &floor});
+    double scenePct = 0, floorPct = 0;
+    measureCpu(scene, floor, seconds, &scenePct, &floorPct);
+    printCpu("CPU connected to the demo bus at 1000 ms, chart shown, no window active", seconds, scenePct, floorPct,
+             kConnectedTarget);
+    return true;
+}
+
+bool runMemory(const QString &dir, int warmupS, int seconds)
+{
+    Child scene;
+    if (!scene.start(dir + QStringLiteral("/memory"),
+                     {QStringLiteral("--child"), QStringLiteral("qrc:/main.qml"), QStringLiteral("--scan"),
+                      QStringLiteral("500"), QStringLiteral("--screens"), QStringLiteral("3"), QStringLiteral("--count")})
+        || !scene.waitFor("READING", 60000)) {
+        std::printf("the scene read nothing from the demo bus within 60 s\n");
+        return false;
+    }
+    pause(warmupS * 1000, {&scene});
+    const qint64 pid = scene.process.processId();
+    const qint64 rss0 = residentBytes(pid);
+    const qint64 points0 = scene.points;
+    const qint64 passes0 = scene.passes;
+    // Resident memory once a minute, to see whether it levels off.
+    std::printf("memory, three screens at 500 ms (after %d s warm-up)\n", warmupS);
+    std::printf("  %4s %10s %10s %12s\n", "s", "readings", "passes", "resident KB");
+    std::printf("  %4d %10lld %10lld %12lld\n", 0, 0LL, 0LL, rss0 / 1024);
+    // From the middle of the period: what still grows once the first
+    // minutes' caches and heaps have been made.
+    qint64 rssHalf = rss0;
+    qint64 pointsHalf = points0;
+    for (int at = 0; at < seconds;) {
+        const int step = std::min(60, seconds - at);
+        pause(step * 1000, {&scene});
+        at += step;
+        const qint64 rss = residentBytes(pid);
+        if (at <= seconds / 2) {
+            rssHalf = rss;
+            pointsHalf = scene.points;
+        }
+        std::printf("  %4d %10lld %10lld %12lld\n", at, static_cast<long long>(scene.points - points0),
+                    static_cast<long long>(scene.passes - passes0), rss / 1024);
+        std::fflush(stdout);
+    }
+    const qint64 rss1 = residentBytes(pid);
+    const qint64 points = scene.points - points0;
+    const qint64 passes = scene.passes - passes0;
+    if (points <= 0) {
+        std::printf("  no reading in the measured period; the program printed: %s\n", scene.seen.constData());
+        return false;
+    }
+    const double perReading = double(rss1 - rss0) / double(points);
+    std::printf("  %d s: %lld readings (chart points), %lld screen passes, resident %+.1f KB\n", seconds,
+                static_cast<long long>(points), static_cast<long long>(passes), (rss1 - rss0) / 1024.0);
+    std::printf("  growth %.1f B per reading, %.1f B per screen pass (target <= %.0f B per reading): %s\n",
+                perReading, passes > 0 ? double(rss1 - rss0) / double(passes) : 0.0, kBytesPerReadingTarget,
+                perReading <= kBytesPerReadingTarget ? "met" : "NOT met");
+    if (scene.points > pointsHalf && rssHalf != rss0) {
+        const double secondHalf = double(rss1 - rssHalf) / double(scene.points - pointsHalf);
+        std::printf("  second half of the period: %.1f B per reading (%s)\n", secondHalf,
+                    secondHalf <= kBytesPerReadingTarget ? "met" : "NOT met");
+    }
+    std::fflush(stdout);
+    return true;
+}
+
+bool runStartup(const QString &startupBench)
+{
+    if (!QFile::exists(startupBench)) {
+        std::printf("start-up: %s not found\n", qPrintable(startupBench));
+        return false;
+    }
+    for (const bool onDisplay : {false, true}) {
+        QProcess bench;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!onDisplay)
+            env.remove(QStringLiteral("DISPLAY"));
+        bench.setProcessEnvironment(env);
+        bench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        std::printf("start-up, %s\n", onDisplay ? "on the display" : "offscreen");
+        std::fflush(stdout);
+        bench.start(startupBench, QStringList());
+        if (!bench.waitForFinished(600000))
+            return false;
+        std::printf("%s", bench.readAllStandardOutput().constData());
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 2 && std::strcmp(argv[1], "--child") == 0) {
+        Drive drive;
+        for (int i = 3; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--scan") == 0 && i + 1 < argc)
+                drive.scanMs = std::atoi(argv[++i]);
+            else if (std::strcmp(argv[i], "--screens") == 0 && i + 1 < argc)
+                drive.screens = std::atoi(argv[++i]);
+            else if (std::strcmp(argv[i], "--chart") == 0)
+                drive.chart = true;
+            else if (std::strcmp(argv[i], "--count") == 0)
+                drive.count = true;
+            else if (std::strcmp(argv[i], "--activate") == 0)
+                drive.activate = true;
+        }
+        return runChild(argc, argv, QUrl(QString::fromLocal8Bit(argv[2])), drive);
+    }
+
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool quick = args.contains(QStringLiteral("--quick"));
+    const int partAt = args.indexOf(QStringLiteral("--part"));
+    const QString part = partAt > 0 ? args.value(partAt + 1) : QString();
+    const int minutesAt = args.indexOf(QStringLiteral("--memory-minutes"));
+    const int memoryS = minutesAt > 0 ? args.value(minutesAt + 1).toInt() * 60 : quick ? 180 : 600;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::printf("bench_idle needs a display: run it under xvfb-run -a\n");
+        return 1;
+    }
+
+    QTemporaryDir dir;
+    const QString floorPath = dir.filePath(QStringLiteral("floor.qml"));
+    QFile floorFile(floorPath);
+    if (!floorFile.open(QIODevice::WriteOnly))
+        return 1;
+    floorFile.write("import QtQuick 2.15\nimport QtQuick.Controls 2.15\n"
+                    "ApplicationWindow { visible: true; width: 1172; height: 576; title: \"Brixel Sensor\" }\n");
+    floorFile.close();
+    const QString floorUrl = QUrl::fromLocalFile(floorPath).toString();
+
+    bool ok = true;
+    if (part.isEmpty() || part == QStringLiteral("rest"))
+        ok &= runRest(dir.path(), floorUrl, quick ? 20 : 60, false) && runRest(dir.path(), floorUrl, quick ? 20 : 60, true);
+    if (part.isEmpty() || part == QStringLiteral("connected"))
+        ok &= runConnected(dir.path(), floorUrl, quick ? 30 : 120);
+    if (part.isEmpty() || part == QStringLiteral("memory"))
+        ok &= runMemory(dir.path(), quick ? 30 : 60, memoryS);
+    if (part.isEmpty() || part == QStringLiteral("startup"))
+        ok &= runStartup(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_startup")));
+    return ok ? 0 : 1;
+}

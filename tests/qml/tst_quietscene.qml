@@ -1,0 +1,131 @@
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import QtTest 1.15
+import enumSensor 1.0
+
+// What the scene does while nothing changes or nobody looks: the link strip
+// steps only while the program is the active one and its window shows; a
+// table takes a reading into the cells it has; a hidden table follows no
+// reading and catches up when shown; dialogs not shown at start are made on
+// first use, once.
+SceneTestCase {
+    name: "QuietScene"
+
+    readonly property var header: ["", "Description", "Address", "Value", "Unit", "Read/Write", "Edit", "FC"]
+
+    function registerMap(temperature, id) {
+        return [header,
+                [1, "Temperature", 0, "<b>" + temperature + "</b>", "°C", "Read", "", 3, 0, 0, 0],
+                [2, "ID", 0, id, "", "Read/Write", "77777", 4, 1, 1, 247]]
+    }
+
+    function frame() { return find("dataAnalysWD") }
+
+    // The table's cell item now showing (row, column), or null.
+    function cellAt(table, row, column) {
+        const cells = table.contentItem.children
+        for (let i = 0; i < cells.length; ++i) {
+            const cell = cells[i]
+            if (cell.objectName === "cell" && !cell.pooled && cell.visible
+                    && cell.rowIndex === row && cell.colIndex === column)
+                return cell
+        }
+        return null
+    }
+    function cellText(cell) { return sceneSupport.find(cell, "cellText").text }
+
+    function init() {
+        mainWD.clearTable(0)
+        frame().hideView = 1
+        frame().hideViewBK = 1
+    }
+
+    function open(dialogName) {
+        if (dialogName === "dialogPass") {
+            find("actionFactory").trigger()
+        } else {
+            mainWD.startWork(SENSOR.SCAN_ID, 0)
+            mainWD.finishWork(SENSOR.SCAN_ID, 0, 0)
+        }
+    }
+
+    function test_dialogsMadeOnFirstUse_data() {
+        return [{ tag: "factory login", name: "dialogPass" }, { tag: "slave ID scan", name: "dialogScanID" }]
+    }
+
+    function test_dialogsMadeOnFirstUse(data) {
+        const onUse = sceneSupport.find(scene, data.name + "OnUse")
+        verify(onUse)
+        compare(onUse.window, null, "not made with the scene")
+        open(data.name)
+        const dialog = onUse.window
+        verify(dialog !== null)
+        compare(dialog.objectName, data.name)
+        verify(dialog.visible)
+        compare(dialog.transientParent, find("mainAppWD"))
+        dialog.hide()
+        open(data.name)
+        compare(onUse.window, dialog, "made once")
+        verify(dialog.visible)
+        dialog.hide()
+    }
+
+    function test_linkStripStepsOnlyWhileWatched() {
+        const window = find("mainAppWD")
+        const step = find("linkStep")
+        const text = find("linkText")
+        window.requestActivate()
+        tryVerify(() => window.active && Qt.application.state === Qt.ApplicationActive)
+        tryVerify(() => step.running)
+        const x = text.x
+        tryVerify(() => text.x < x, 2000, "the link moves left in steps")
+
+        window.showMinimized()
+        tryVerify(() => window.visibility === Window.Minimized)
+        verify(!step.running, "no step while minimised")
+
+        window.showNormal()
+        window.requestActivate()
+        tryVerify(() => step.running)
+    }
+
+    function test_cellsTakeAReadingInPlace() {
+        const table = frame().tableAnalsys
+        mainWD.dataAnalysConsole(registerMap("23.5", 1), 0)
+        tryCompare(table, "rows", 3)
+        let cell = null
+        tryVerify(() => (cell = cellAt(table, 1, 3)) !== null)
+        compare(cellText(cell), "<b>23.5</b>")
+        const idCell = cellAt(table, 2, 3)
+
+        mainWD.dataAnalysConsole(registerMap("24.0", 1), 0)
+        compare(cellAt(table, 1, 3), cell, "the same cell object")
+        compare(cellAt(table, 2, 3), idCell)
+        compare(cellText(cell), "<b>24.0</b>")
+    }
+
+    function test_hiddenTableCatchesUpWhenShown() {
+        const f = frame()
+        const table = f.tableAnalsys
+        mainWD.dataAnalysConsole(registerMap("23.5", 1), 0)
+        tryCompare(table, "rows", 3)
+
+        // Behind the chart the table has no cells to rebuild.
+        f.hideView = 3
+        verify(!table.visible)
+        verify(table.model === null)
+        tryCompare(table, "rows", 0)
+        mainWD.dataAnalysConsole(registerMap("30.1", 1), 0)
+        mainWD.dataAnalysConsole(registerMap("30.2", 2), 0)
+        waitForRendering(f)
+        compare(table.rows, 0)
+        compare(f.modelAnalsys.rowCount(), 3)
+
+        f.hideView = 1
+        tryCompare(table, "rows", 3)
+        let cell = null
+        tryVerify(() => (cell = cellAt(table, 1, 3)) !== null)
+        compare(cellText(cell), "<b>30.2</b>")
+        compare(cellText(cellAt(table, 2, 3)), "2")
+    }
+}
