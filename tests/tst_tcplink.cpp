@@ -46,6 +46,27 @@ void prepare(MainWindow &window, quint16 port)
     window.setPortSever(QString::number(port));
 }
 
+// The simulator's TCP server and a window reading it cyclically.
+struct Reading {
+    SimulatorProcess sim;
+    MainWindow window;
+    QSignalSpy console{&window, SIGNAL(debugConsole(QString, int))};
+    QSignalSpy connected{&window, SIGNAL(checkConnect(bool))};
+    QSignalSpy points{&window, SIGNAL(dataAnalysChart(int, QDateTime, double, QString, int))};
+
+    void start()
+    {
+        QVERIFY2(sim.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@1", "--tcp"}),
+                 qPrintable(sim.errorString()));
+        prepare(window, sim.tcpPort());
+        QCOMPARE(window.buttonConnectClick(true), 0);
+        QVERIFY(QTest::qWaitFor([&] { return !connected.isEmpty(); }, kWait));
+        QVERIFY(connected.last().at(0).toBool());
+        QCOMPARE(window.buttonReadInfoClick(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return points.count() >= 2; }, kWait));
+    }
+};
+
 } // namespace
 
 class TestTcpLink : public QObject
@@ -71,19 +92,13 @@ void TestTcpLink::initTestCase()
 
 void TestTcpLink::readsOverTcpAndReportsTheLoss()
 {
-    SimulatorProcess sim;
-    QVERIFY2(sim.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@1", "--tcp"}),
-             qPrintable(sim.errorString()));
-    MainWindow window;
-    prepare(window, sim.tcpPort());
-    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
-    QSignalSpy connected(&window, SIGNAL(checkConnect(bool)));
-    QSignalSpy points(&window, SIGNAL(dataAnalysChart(int, QDateTime, double, QString, int)));
-    QCOMPARE(window.buttonConnectClick(true), 0);
-    QVERIFY(QTest::qWaitFor([&] { return !connected.isEmpty(); }, kWait));
-    QVERIFY(connected.last().at(0).toBool());
-    QCOMPARE(window.buttonReadInfoClick(), 0);
-    QVERIFY(QTest::qWaitFor([&] { return points.count() >= 2; }, kWait));
+    Reading reading;
+    reading.start();
+    if (QTest::currentTestFailed())
+        return;
+    SimulatorProcess &sim = reading.sim;
+    QSignalSpy &console = reading.console;
+    QSignalSpy &connected = reading.connected;
 
     // The server goes away under a cyclic read.
     QVERIFY(sim.command(QStringLiteral("unplug")));
@@ -126,18 +141,14 @@ void TestTcpLink::refusedConnection()
 // connected, and the readings go on.
 void TestTcpLink::streamOutOfStepHealsItself()
 {
-    SimulatorProcess sim;
-    QVERIFY2(sim.start({"--catalogue", TestSupport::shippedCataloguePath(), "--device", kModel + "@1", "--tcp"}),
-             qPrintable(sim.errorString()));
-    MainWindow window;
-    prepare(window, sim.tcpPort());
-    QSignalSpy console(&window, SIGNAL(debugConsole(QString, int)));
-    QSignalSpy connected(&window, SIGNAL(checkConnect(bool)));
-    QSignalSpy points(&window, SIGNAL(dataAnalysChart(int, QDateTime, double, QString, int)));
-    QCOMPARE(window.buttonConnectClick(true), 0);
-    QVERIFY(QTest::qWaitFor([&] { return !connected.isEmpty(); }, kWait));
-    QCOMPARE(window.buttonReadInfoClick(), 0);
-    QVERIFY(QTest::qWaitFor([&] { return points.count() >= 2; }, kWait));
+    Reading reading;
+    reading.start();
+    if (QTest::currentTestFailed())
+        return;
+    SimulatorProcess &sim = reading.sim;
+    QSignalSpy &console = reading.console;
+    QSignalSpy &connected = reading.connected;
+    QSignalSpy &points = reading.points;
 
     QVERIFY(sim.command(QStringLiteral("fault garbage:every=1:times=1")));
     const QString outOfStep = QStringLiteral("[WARN]-TCP stream from 127.0.0.1:%1 out of step").arg(sim.tcpPort());
