@@ -29,6 +29,7 @@ SceneTestCase {
     function cleanup() {
         find("connectOptionsWindow").hide()
         find("modbusWD").hide()
+        find("trafficWD").hide()
         find("dialogPass").hide()
         find("dialogScanID").hide()
         find("dialogChooseID").hide()
@@ -81,6 +82,7 @@ SceneTestCase {
             rows.push({ tag: "main window with its chart and More Devices, " + theme, theme: theme, view: "chart" })
             rows.push({ tag: "connection window, " + theme, theme: theme, window: "connectOptionsWindow" })
             rows.push({ tag: "Modbus window, " + theme, theme: theme, window: "modbusWD" })
+            rows.push({ tag: "traffic monitor, " + theme, theme: theme, window: "trafficWD" })
             rows.push({ tag: "device screen, " + theme, theme: theme, device: true })
             rows.push({ tag: "about page, " + theme, theme: theme, window: "dialogAbout", noControls: true })
         })
@@ -195,6 +197,7 @@ SceneTestCase {
             rows.push({ tag: "main window, " + theme, theme: theme, window: "mainAppWD" })
             rows.push({ tag: "connection window, " + theme, theme: theme, window: "connectOptionsWindow" })
             rows.push({ tag: "Modbus window, " + theme, theme: theme, window: "modbusWD" })
+            rows.push({ tag: "traffic monitor, " + theme, theme: theme, window: "trafficWD" })
             rows.push({ tag: "device screen, " + theme, theme: theme, device: true })
             rows.push({ tag: "password, " + theme, theme: theme, window: "dialogPass" })
             rows.push({ tag: "scan, " + theme, theme: theme, window: "dialogScanID" })
