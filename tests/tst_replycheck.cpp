@@ -176,6 +176,7 @@ void TestReplyCheck::answerThatDoesNotFitIsRefused()
     rig.md.timeOuts = 500;
     rig.md.sessionLog = true;
     QVERIFY(rig.connectLine());
+    QSignalSpy traffic(rig.sensor.get(), &SensorU::traffic);
 
     int finished = 0;
     if (work == Work::ReadInfo) {
@@ -194,6 +195,21 @@ void TestReplyCheck::answerThatDoesNotFitIsRefused()
     QVERIFY2(!logLine.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
     const QString logPath = logLine.section(QStringLiteral("Session log: "), 1).section(QLatin1Char('<'), 0, 0);
     QCOMPARE(lines.filter(QStringLiteral("Read response error")), QStringList{ConsoleText::warnForm(warning)});
+
+    // The traffic monitor's row of a refused TCP answer tells its class.
+    if (line == Line::Tcp) {
+        const QMap<QString, int> classes{{"wrongunit", WireRecord::OtherSlave},
+                                         {"wrongfunction", WireRecord::WrongFunction}};
+        QList<int> failed;
+        for (const QList<QVariant> &args : traffic) {
+            const WireRecord wire = args.at(0).value<WireRecord>();
+            if (wire.failed()) {
+                failed << wire.result;
+                QVERIFY(!wire.rx().isEmpty());
+            }
+        }
+        QCOMPARE(failed, QList<int>{classes.value(fault, WireRecord::WrongLength)});
+    }
 
     // Nothing of the refused answer is shown: the rows before it are, the
     // refused row and those after it are not.
