@@ -176,6 +176,7 @@ void TestReplyCheck::answerThatDoesNotFitIsRefused()
     rig.md.timeOuts = 500;
     rig.md.sessionLog = true;
     QVERIFY(rig.connectLine());
+    QSignalSpy traffic(rig.sensor.get(), &SensorU::traffic);
 
     int finished = 0;
     if (work == Work::ReadInfo) {
@@ -194,6 +195,21 @@ void TestReplyCheck::answerThatDoesNotFitIsRefused()
     QVERIFY2(!logLine.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
     const QString logPath = logLine.section(QStringLiteral("Session log: "), 1).section(QLatin1Char('<'), 0, 0);
     QCOMPARE(lines.filter(QStringLiteral("Read response error")), QStringList{ConsoleText::warnForm(warning)});
+
+    // The traffic monitor's row of a refused TCP answer tells its class.
+    if (line == Line::Tcp) {
+        const QMap<QString, int> classes{{"wrongunit", WireRecord::OtherSlave},
+                                         {"wrongfunction", WireRecord::WrongFunction}};
+        QList<int> failed;
+        for (const QList<QVariant> &args : traffic) {
+            const WireRecord wire = args.at(0).value<WireRecord>();
+            if (wire.failed()) {
+                failed << wire.result;
+                QVERIFY(!wire.rx().isEmpty());
+            }
+        }
+        QCOMPARE(failed, QList<int>{classes.value(fault, WireRecord::WrongLength)});
+    }
 
     // Nothing of the refused answer is shown: the rows before it are, the
     // refused row and those after it are not.
@@ -335,20 +351,26 @@ void TestReplyCheck::tcpStreamResynchronises_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("why");
     QTest::addColumn<bool>("timesOut");
-    QTest::newRow("garbage") << "garbage" << "protocol id 48879" << false;
-    QTest::newRow("bad length") << "badlength" << "frame length 65535" << false;
-    QTest::newRow("half a frame") << "truncate" << "5 bytes of an unfinished frame" << true;
+    QTest::addColumn<int>("record"); // the traffic monitor's row of the bytes out of step
+    QTest::addColumn<int>("rxBytes");
+    QTest::newRow("garbage") << "garbage" << "protocol id 48879" << false << int(WireRecord::Noise) << 9;
+    QTest::newRow("bad length") << "badlength" << "frame length 65535" << false << int(WireRecord::Noise) << 11;
+    QTest::newRow("half a frame") << "truncate" << "5 bytes of an unfinished frame" << true
+                                  << int(WireRecord::WrongLength) << 5;
 }
 
 // One answer that cannot be framed: the connection is opened again at once
 // (one console line), and a cyclic read is back to full tables within one
 // time-out (when the frame was left unfinished) plus a new connection and
-// the scan rate, with the line connected all along.
+// the scan rate, with the line connected all along. The traffic monitor
+// gets one failed row with the bytes out of step.
 void TestReplyCheck::tcpStreamResynchronises()
 {
     QFETCH(QString, fault);
     QFETCH(QString, why);
     QFETCH(bool, timesOut);
+    QFETCH(int, record);
+    QFETCH(int, rxBytes);
     const int timeout = 1000;
     const int scanRate = 100;
     Rig rig;
@@ -359,6 +381,7 @@ void TestReplyCheck::tcpStreamResynchronises()
     rig.md.timerBox = true;
     rig.md.timerSend = scanRate;
     QVERIFY(rig.connectLine());
+    QSignalSpy traffic(rig.sensor.get(), &SensorU::traffic);
 
     QElapsedTimer clock;
     clock.start();
@@ -392,6 +415,15 @@ void TestReplyCheck::tcpStreamResynchronises()
     QCOMPARE(lines.filter(QStringLiteral("Request timeout")).size(), timesOut ? 1 : 0);
     for (const QList<QVariant> &args : *rig.checkConnect)
         QVERIFY(args.at(0).toBool());
+    QList<WireRecord> outOfStep;
+    for (const QList<QVariant> &args : traffic) {
+        const WireRecord wire = args.at(0).value<WireRecord>();
+        if (wire.failed())
+            outOfStep << wire;
+    }
+    QCOMPARE(outOfStep.size(), 1);
+    QCOMPARE(int(outOfStep.first().result), record);
+    QCOMPARE(outOfStep.first().rx().size(), rxBytes);
     qInfo("read again %lld ms after the request whose answer was out of step", readAgain - asked);
     const qint64 bound = (timesOut ? timeout : 0) + scanRate + 500; // 500 ms for a new connection on a loaded machine
     QVERIFY2(readAgain - asked < bound, qPrintable(QStringLiteral("%1 ms, bound %2 ms").arg(readAgain - asked).arg(bound)));
