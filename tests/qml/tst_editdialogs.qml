@@ -56,9 +56,11 @@ SceneTestCase {
 
     function cleanup() {
         frame().dialogBaudrate.busy = false
-        frame().dialogEditValue.busy = false
         frame().dialogBaudrate.close()
-        frame().dialogEditValue.close()
+        if (frame().dialogEditValue) {
+            frame().dialogEditValue.busy = false
+            frame().dialogEditValue.close()
+        }
         verifyNoWarnings()
     }
 
@@ -115,7 +117,7 @@ SceneTestCase {
     }
 
     function test_valueDialog() {
-        const dialog = frame().dialogEditValue
+        const dialog = find("dialogEditValue", frame())
         const spin = dialog.spinValue.spinBox1
         openRow(rowId)
         verify(dialog.visible)
@@ -149,7 +151,7 @@ SceneTestCase {
         ]
     }
     function test_valueWrite(data) {
-        const dialog = frame().dialogEditValue
+        const dialog = find("dialogEditValue", frame())
         openRow(data.row)
         // What is typed is taken at once, without the spin box's pause.
         dialog.spinValue.spinBox1.textUpdate = "" + data.value
@@ -167,7 +169,7 @@ SceneTestCase {
     }
 
     function test_applyOutOfScopeIsNotSent() {
-        const dialog = frame().dialogEditValue
+        const dialog = find("dialogEditValue", frame())
         openRow(rowCalib)
         dialog.spinValue.spinBox1.textUpdate = "250"
         dialog.buttonApply.clicked()
@@ -177,7 +179,7 @@ SceneTestCase {
 
     function test_writeStartOnlyForTheDialogSetUpLast() {
         const baud = frame().dialogBaudrate
-        const edit = frame().dialogEditValue
+        const edit = find("dialogEditValue", frame())
         openRow(rowBaud)
         openRow(rowId)
         verify(baud.visible && edit.visible)
@@ -190,7 +192,7 @@ SceneTestCase {
     }
 
     function test_cancelWhileWritingStopsAndCloses() {
-        const dialog = frame().dialogEditValue
+        const dialog = find("dialogEditValue", frame())
         openRow(rowCalib)
         mainWD.startWork(SENSOR.WRITE_DIALOG, 0)
         verify(dialog.busy)
@@ -209,7 +211,7 @@ SceneTestCase {
         mainWD.dataAnalysConsole(data.table, 0)
         frame().modelAnalsys.editTable(SENSOR.MODBUS_GROUP, data.row, 2)
         frame().dialogBaudrate.setupDialog(TableData.BAUDRATE_DIA, [1, 9600, 4, 0, 6])
-        verify(!frame().dialogEditValue.visible)
+        verify(!find("dialogEditValue", frame()).visible)
         verify(!frame().dialogBaudrate.visible)
     }
 }

@@ -70,6 +70,27 @@ SceneTestCase {
         dialog.hide()
     }
 
+    function test_editDialogMadeOnFirstUse() {
+        const onUse = sceneSupport.find(frame(), "dialogEditValueOnUse")
+        verify(onUse)
+        compare(onUse.window, null, "not made with the frame")
+        compare(sceneSupport.find(frame(), "dialogExitChooseOnUse").window, null, "not made with the frame")
+        mainWD.dataAnalysConsole(registerMap(21.5, 1), 0)
+        frame().modelAnalsys.editTable(SENSOR.MODBUS_GROUP, 2, 6)
+        const dialog = onUse.window
+        verify(dialog !== null)
+        compare(dialog.objectName, "dialogEditValue")
+        compare(frame().dialogEditValue, dialog)
+        tryVerify(() => dialog.visible)
+        compare(dialog.transientParent, find("mainAppWD"))
+        dialog.close()
+        tryVerify(() => !dialog.visible)
+        frame().modelAnalsys.editTable(SENSOR.MODBUS_GROUP, 2, 6)
+        compare(onUse.window, dialog, "made once")
+        tryVerify(() => dialog.visible)
+        dialog.close()
+    }
+
     function test_linkStripStepsOnlyWhileWatched() {
         const window = find("mainAppWD")
         const step = find("linkStep")
