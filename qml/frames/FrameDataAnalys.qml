@@ -60,10 +60,11 @@ GroupBoxStyle {
     property alias chartMouse: chartMouse
     property alias chartMenu: chartMenu
     property alias warnningAnalsys: warnningAnalsys
-    property alias dialogBaudrate: dialogBaudrate
-    // The edit and exit dialogs are made on first use (null until then).
+    // The edit dialogs and the exit dialog are made on first use (null until then).
+    readonly property QtObject dialogBaudrate: dialogBaudrateOnUse.window
     readonly property QtObject dialogEditValue: dialogEditValueOnUse.window
     readonly property QtObject dialogExitChoose: dialogExitChooseOnUse.window
+    property alias dialogBaudrateOnUse: dialogBaudrateOnUse
     property alias dialogEditValueOnUse: dialogEditValueOnUse
     property alias dialogExitChooseOnUse: dialogExitChooseOnUse
 
@@ -125,7 +126,7 @@ GroupBoxStyle {
 
     function openEditDialog(typeDialog, datas) {
         if (typeDialog === TableData.BAUDRATE_DIA)
-            dialogBaudrate.setupDialog(typeDialog, datas)
+            dialogBaudrateOnUse.create().setupDialog(typeDialog, datas)
         else if (typeDialog === TableData.EDIT_DIA)
             dialogEditValueOnUse.create().setupDialog(typeDialog, datas)
     }
@@ -410,11 +411,17 @@ GroupBoxStyle {
         font.pixelSize: fontSize14
     }
 
-    DialogBaudrate {
-        id: dialogBaudrate
-        objectName: "dialogBaudrate"
-        idScreen: frameDataAnalys.idScreen
-        visible: false
+    WindowOnUse {
+        id: dialogBaudrateOnUse
+        objectName: "dialogBaudrateOnUse"
+        host: frameDataAnalys.Window.window
+        component: Component {
+            DialogBaudrate {
+                objectName: "dialogBaudrate"
+                idScreen: frameDataAnalys.idScreen
+                visible: false
+            }
+        }
     }
 
     WindowOnUse {

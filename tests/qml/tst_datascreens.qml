@@ -339,7 +339,7 @@ SceneTestCase {
         compare(screen.dataFrame.idDevice, data.idDevice)
         compare(find("dialogExitChoose", screen.dataFrame).idScreen, 1)
         compare(find("dialogEditValue", screen.dataFrame).idScreen, 1)
-        compare(screen.dataFrame.dialogBaudrate.idScreen, 1)
+        compare(find("dialogBaudrate", screen.dataFrame).idScreen, 1)
         compare(screen.width, 712)
         compare(screen.height, 425)
         verify(screen.visible)

@@ -55,8 +55,10 @@ SceneTestCase {
     }
 
     function cleanup() {
-        frame().dialogBaudrate.busy = false
-        frame().dialogBaudrate.close()
+        if (frame().dialogBaudrate) {
+            frame().dialogBaudrate.busy = false
+            frame().dialogBaudrate.close()
+        }
         if (frame().dialogEditValue) {
             frame().dialogEditValue.busy = false
             frame().dialogEditValue.close()
@@ -65,7 +67,7 @@ SceneTestCase {
     }
 
     function test_baudrateDialogOpensOnTheDeviceRate() {
-        const dialog = frame().dialogBaudrate
+        const dialog = find("dialogBaudrate", frame())
         openRow(rowBaud)
         verify(dialog.visible)
         compare(scene.numberIDdialog, TableData.BAUDRATE_DIA)
@@ -78,7 +80,7 @@ SceneTestCase {
     }
 
     function test_baudrateUnchangedIsNotSent() {
-        const dialog = frame().dialogBaudrate
+        const dialog = find("dialogBaudrate", frame())
         openRow(rowBaud)
         dialog.buttonApply.clicked()
         compare(dialog.warnText, "<i>Value edit is not different</i>")
@@ -94,7 +96,7 @@ SceneTestCase {
         ]
     }
     function test_baudrateWrite(data) {
-        const dialog = frame().dialogBaudrate
+        const dialog = find("dialogBaudrate", frame())
         openRow(rowBaud)
         dialog.comboBaudrate.combobox1.currentIndex = 6
         dialog.buttonApply.clicked()
@@ -178,7 +180,7 @@ SceneTestCase {
     }
 
     function test_writeStartOnlyForTheDialogSetUpLast() {
-        const baud = frame().dialogBaudrate
+        const baud = find("dialogBaudrate", frame())
         const edit = find("dialogEditValue", frame())
         openRow(rowBaud)
         openRow(rowId)
@@ -210,8 +212,8 @@ SceneTestCase {
     function test_editListsOfAnotherLengthOpenNothing(data) {
         mainWD.dataAnalysConsole(data.table, 0)
         frame().modelAnalsys.editTable(SENSOR.MODBUS_GROUP, data.row, 2)
-        frame().dialogBaudrate.setupDialog(TableData.BAUDRATE_DIA, [1, 9600, 4, 0, 6])
+        find("dialogBaudrate", frame()).setupDialog(TableData.BAUDRATE_DIA, [1, 9600, 4, 0, 6])
         verify(!find("dialogEditValue", frame()).visible)
-        verify(!frame().dialogBaudrate.visible)
+        verify(!find("dialogBaudrate", frame()).visible)
     }
 }
