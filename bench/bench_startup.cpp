@@ -6,6 +6,10 @@
 //
 // Without DISPLAY the children run offscreen with the software Qt Quick
 // backend; with DISPLAY (e.g. under xvfb-run) on that display.
+//
+// Then the same as a first start: the children use no QML disk cache
+// (QML_DISABLE_DISK_CACHE), so what is not compiled into the program is
+// compiled at start, as on the first start after installing.
 #include "app/startup.h"
 
 #include <QCoreApplication>
@@ -47,10 +51,12 @@ int runChild(int argc, char **argv, const QUrl &url)
 }
 
 // Milliseconds from starting the child to its FRAME line; -1 on failure.
-double timeChild(const QString &url)
+double timeChild(const QString &url, bool firstStart)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (firstStart)
+        env.insert(QStringLiteral("QML_DISABLE_DISK_CACHE"), QStringLiteral("1"));
     if (!env.contains(QStringLiteral("DISPLAY"))) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
@@ -95,23 +101,26 @@ int main(int argc, char *argv[])
                 "ApplicationWindow { visible: true; width: 1172; height: 576; title: \"Brixel Sensor\" }\n");
     floor.close();
 
-    QVector<double> scene, empty;
-    for (int run = 0; run < kRuns; ++run) {
-        const double floorMs = timeChild(QUrl::fromLocalFile(floorPath).toString());
-        const double sceneMs = timeChild(QStringLiteral("qrc:/main.qml"));
-        if (floorMs < 0 || sceneMs < 0) {
-            std::printf("a child did not show its first frame within 60 s\n");
-            return 1;
+    for (const bool firstStart : {false, true}) {
+        QVector<double> scene, empty;
+        for (int run = 0; run < kRuns; ++run) {
+            const double floorMs = timeChild(QUrl::fromLocalFile(floorPath).toString(), firstStart);
+            const double sceneMs = timeChild(QStringLiteral("qrc:/main.qml"), firstStart);
+            if (floorMs < 0 || sceneMs < 0) {
+                std::printf("a child did not show its first frame within 60 s\n");
+                return 1;
+            }
+            empty.append(floorMs);
+            scene.append(sceneMs);
         }
-        empty.append(floorMs);
-        scene.append(sceneMs);
+        const double sceneMedian = median(scene);
+        const double floorMedian = median(empty);
+        const double ratio = sceneMedian / floorMedian;
+        std::printf("start-up to first frame%s, median of %d runs\n",
+                    firstStart ? " as a first start (no QML disk cache)" : "", kRuns);
+        std::printf("  main window (qrc:/main.qml):   %8.1f ms\n", sceneMedian);
+        std::printf("  empty ApplicationWindow floor: %8.1f ms\n", floorMedian);
+        std::printf("  ratio %.2f x (target <= %.1f x): %s\n", ratio, kTarget, ratio <= kTarget ? "met" : "NOT met");
     }
-    const double sceneMedian = median(scene);
-    const double floorMedian = median(empty);
-    const double ratio = sceneMedian / floorMedian;
-    std::printf("start-up to first frame, median of %d runs\n", kRuns);
-    std::printf("  main window (qrc:/main.qml):   %8.1f ms\n", sceneMedian);
-    std::printf("  empty ApplicationWindow floor: %8.1f ms\n", floorMedian);
-    std::printf("  ratio %.2f x (target <= %.1f x): %s\n", ratio, kTarget, ratio <= kTarget ? "met" : "NOT met");
     return 0;
 }

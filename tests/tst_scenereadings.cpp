@@ -130,7 +130,7 @@ void TestSceneReadings::readEditAndReadAgainAtTheNewId()
     const int idRow = rowOf(analysis_, "ID");
     QVERIFY(idRow > 0);
     QMetaObject::invokeMethod(analysis_, "editTable", Q_ARG(int, 2), Q_ARG(int, idRow), Q_ARG(int, kEditColumn));
-    QObject *dialog = frame_->findChild<QObject *>(QStringLiteral("dialogEditValue"));
+    QObject *dialog = scene_->find(QStringLiteral("dialogEditValue"), frame_);
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->property("visible").toBool());
     QObject *spin = scene_->find(QStringLiteral("spinBox1"), dialog);

@@ -60,9 +60,13 @@ GroupBoxStyle {
     property alias chartMouse: chartMouse
     property alias chartMenu: chartMenu
     property alias warnningAnalsys: warnningAnalsys
-    property alias dialogBaudrate: dialogBaudrate
-    property alias dialogEditValue: dialogEditValue
-    property alias dialogExitChoose: dialogExitChoose
+    // The edit dialogs and the exit dialog are made on first use (null until then).
+    readonly property QtObject dialogBaudrate: dialogBaudrateOnUse.window
+    readonly property QtObject dialogEditValue: dialogEditValueOnUse.window
+    readonly property QtObject dialogExitChoose: dialogExitChooseOnUse.window
+    property alias dialogBaudrateOnUse: dialogBaudrateOnUse
+    property alias dialogEditValueOnUse: dialogEditValueOnUse
+    property alias dialogExitChooseOnUse: dialogExitChooseOnUse
 
     // The 18 series are made when the chart is first set up, fed or shown,
     // not with the frame: a screen that never charts does not pay for them.
@@ -122,9 +126,9 @@ GroupBoxStyle {
 
     function openEditDialog(typeDialog, datas) {
         if (typeDialog === TableData.BAUDRATE_DIA)
-            dialogBaudrate.setupDialog(typeDialog, datas)
+            dialogBaudrateOnUse.create().setupDialog(typeDialog, datas)
         else if (typeDialog === TableData.EDIT_DIA)
-            dialogEditValue.setupDialog(typeDialog, datas)
+            dialogEditValueOnUse.create().setupDialog(typeDialog, datas)
     }
 
     Component.onCompleted: applyTheme(themeWD)
@@ -407,25 +411,43 @@ GroupBoxStyle {
         font.pixelSize: fontSize14
     }
 
-    DialogBaudrate {
-        id: dialogBaudrate
-        objectName: "dialogBaudrate"
-        idScreen: frameDataAnalys.idScreen
-        visible: false
+    WindowOnUse {
+        id: dialogBaudrateOnUse
+        objectName: "dialogBaudrateOnUse"
+        host: frameDataAnalys.Window.window
+        component: Component {
+            DialogBaudrate {
+                objectName: "dialogBaudrate"
+                idScreen: frameDataAnalys.idScreen
+                visible: false
+            }
+        }
     }
 
-    DialogEditValue {
-        id: dialogEditValue
-        objectName: "dialogEditValue"
-        idScreen: frameDataAnalys.idScreen
-        visible: false
+    WindowOnUse {
+        id: dialogEditValueOnUse
+        objectName: "dialogEditValueOnUse"
+        host: frameDataAnalys.Window.window
+        component: Component {
+            DialogEditValue {
+                objectName: "dialogEditValue"
+                idScreen: frameDataAnalys.idScreen
+                visible: false
+            }
+        }
     }
 
-    DialogExit {
-        id: dialogExitChoose
-        objectName: "dialogExitChoose"
-        idScreen: frameDataAnalys.idScreen
-        idDevice: frameDataAnalys.idDevice
-        visible: false
+    WindowOnUse {
+        id: dialogExitChooseOnUse
+        objectName: "dialogExitChooseOnUse"
+        host: frameDataAnalys.Window.window
+        component: Component {
+            DialogExit {
+                objectName: "dialogExitChoose"
+                idScreen: frameDataAnalys.idScreen
+                idDevice: frameDataAnalys.idDevice
+                visible: false
+            }
+        }
     }
 }

@@ -43,7 +43,7 @@ ApplicationWindow {
 
     onClosing: function (close) {
         close.accepted = false
-        dataFrame.dialogExitChoose.show()
+        dataFrame.dialogExitChooseOnUse.show()
     }
 
     Connections {
@@ -68,12 +68,16 @@ ApplicationWindow {
         target: mainAppWD
         function onRemoveScreen(idScreen) {
             const all = idScreen === AppEnum.SCREEN_ALL
-            if (!all && !(idScreen === screenDataAnalsys.idScreen && dataFrame.dialogExitChoose.visible))
+            const exit = dataFrame.dialogExitChoose
+            if (!all && !(idScreen === screenDataAnalsys.idScreen && exit !== null && exit.visible))
                 return
             // A visible modal child window must be hidden before it goes.
-            dataFrame.dialogExitChoose.hide()
-            dataFrame.dialogEditValue.hide()
-            dataFrame.dialogBaudrate.hide()
+            if (exit !== null)
+                exit.hide()
+            if (dataFrame.dialogEditValue !== null)
+                dataFrame.dialogEditValue.hide()
+            if (dataFrame.dialogBaudrate !== null)
+                dataFrame.dialogBaudrate.hide()
             screenDataAnalsys.hide()
             screenDataAnalsys.destroy()
             if (!all)

@@ -53,12 +53,14 @@ TestCase {
     }
 
     // A window the scene makes on first use (its holder is named after it,
-    // with "OnUse") is made by the first find, as by a first use.
-    function find(name) {
-        const found = sceneSupport.find(scene, name)
+    // with "OnUse") is made by the first find, as by a first use. `within`
+    // (the whole scene if not given) narrows the search to one object.
+    function find(name, within) {
+        const root = within ? within : scene
+        const found = sceneSupport.find(root, name)
         if (found)
             return found
-        const onUse = sceneSupport.find(scene, name + "OnUse")
+        const onUse = sceneSupport.find(root, name + "OnUse")
         return onUse ? onUse.create() : null
     }
 

@@ -337,9 +337,9 @@ SceneTestCase {
         compare(screen.idDevice, data.idDevice)
         compare(screen.dataFrame.idScreen, 1)
         compare(screen.dataFrame.idDevice, data.idDevice)
-        compare(screen.dataFrame.dialogExitChoose.idScreen, 1)
-        compare(screen.dataFrame.dialogEditValue.idScreen, 1)
-        compare(screen.dataFrame.dialogBaudrate.idScreen, 1)
+        compare(find("dialogExitChoose", screen.dataFrame).idScreen, 1)
+        compare(find("dialogEditValue", screen.dataFrame).idScreen, 1)
+        compare(find("dialogBaudrate", screen.dataFrame).idScreen, 1)
         compare(screen.width, 712)
         compare(screen.height, 425)
         verify(screen.visible)
@@ -408,8 +408,10 @@ SceneTestCase {
 
     function test_closingGoesThroughTheExitDialog() {
         const screen = addScreen("", 1, 5)
-        const exit = screen.dataFrame.dialogExitChoose
+        compare(screen.dataFrame.dialogExitChoose, null, "not made with the screen")
         screen.close()
+        const exit = screen.dataFrame.dialogExitChoose
+        verify(exit !== null, "made when the screen is first closed")
         verify(screen.visible)
         verify(exit.visible)
         compare(exit.textQuestion.text, "Do you want to erase this slave id: 5 ?")
@@ -440,7 +442,7 @@ SceneTestCase {
         mainAppWD().removeScreen(1)
         wait(0)
         compare(screenCount(), 2, "not while its exit dialog is closed")
-        first.dataFrame.dialogExitChoose.show()
+        find("dialogExitChoose", first.dataFrame).show()
         mainAppWD().removeScreen(1)
         tryVerify(() => screenWindow(1) === null)
         verify(screenWindow(2) !== null)

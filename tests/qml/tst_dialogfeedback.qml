@@ -32,9 +32,12 @@ SceneTestCase {
                 window.busy = false
             window.hide()
         })
-        frame().dialogEditValue.busy = false
-        frame().dialogEditValue.hide()
-        frame().dialogExitChoose.hide()
+        if (frame().dialogEditValue) {
+            frame().dialogEditValue.busy = false
+            frame().dialogEditValue.hide()
+        }
+        if (frame().dialogExitChoose)
+            frame().dialogExitChoose.hide()
         find("mainAppWD").removeScreen(AppEnum.SCREEN_ALL)
         tryVerify(() => find("screenDataAnalsys") === null)
         verifyNoWarnings()
@@ -58,7 +61,7 @@ SceneTestCase {
     }
 
     function test_escape(data) {
-        const window = data.name ? find(data.name) : frame()[data.frameDialog]
+        const window = data.name ? find(data.name) : find(data.frameDialog, frame())
         showActive(window)
         sceneSupport.keyClick(window, Qt.Key_Escape)
         tryVerify(() => !window.visible, 5000, "Escape closes it")
@@ -99,7 +102,7 @@ SceneTestCase {
     }
 
     function test_editSuccessClosesTheDialog() {
-        const dialog = frame().dialogEditValue
+        const dialog = find("dialogEditValue", frame())
         dialog.successCloseMs = 300
         mainWD.dataAnalysConsole(registerMap, 0)
         frame().modelAnalsys.editTable(SENSOR.MODBUS_GROUP, 2, 6)

@@ -55,15 +55,19 @@ SceneTestCase {
     }
 
     function cleanup() {
-        frame().dialogBaudrate.busy = false
-        frame().dialogEditValue.busy = false
-        frame().dialogBaudrate.close()
-        frame().dialogEditValue.close()
+        if (frame().dialogBaudrate) {
+            frame().dialogBaudrate.busy = false
+            frame().dialogBaudrate.close()
+        }
+        if (frame().dialogEditValue) {
+            frame().dialogEditValue.busy = false
+            frame().dialogEditValue.close()
+        }
         verifyNoWarnings()
     }
 
     function test_baudrateDialogOpensOnTheDeviceRate() {
-        const dialog = frame().dialogBaudrate
+        const dialog = find("dialogBaudrate", frame())
         openRow(rowBaud)
         verify(dialog.visible)
         compare(scene.numberIDdialog, TableData.BAUDRATE_DIA)
@@ -76,7 +80,7 @@ SceneTestCase {
     }
 
     function test_baudrateUnchangedIsNotSent() {
-        const dialog = frame().dialogBaudrate
+        const dialog = find("dialogBaudrate", frame())
         openRow(rowBaud)
         dialog.buttonApply.clicked()
         compare(dialog.warnText, "<i>Value edit is not different</i>")
@@ -92,7 +96,7 @@ SceneTestCase {
         ]
     }
     function test_baudrateWrite(data) {
-        const dialog = frame().dialogBaudrate
+        const dialog = find("dialogBaudrate", frame())
         openRow(rowBaud)
         dialog.comboBaudrate.combobox1.currentIndex = 6
         dialog.buttonApply.clicked()
@@ -115,7 +119,7 @@ SceneTestCase {
     }
 
     function test_valueDialog() {
-        const dialog = frame().dialogEditValue
+        const dialog = find("dialogEditValue", frame())
         const spin = dialog.spinValue.spinBox1
         openRow(rowId)
         verify(dialog.visible)
@@ -149,7 +153,7 @@ SceneTestCase {
         ]
     }
     function test_valueWrite(data) {
-        const dialog = frame().dialogEditValue
+        const dialog = find("dialogEditValue", frame())
         openRow(data.row)
         // What is typed is taken at once, without the spin box's pause.
         dialog.spinValue.spinBox1.textUpdate = "" + data.value
@@ -167,7 +171,7 @@ SceneTestCase {
     }
 
     function test_applyOutOfScopeIsNotSent() {
-        const dialog = frame().dialogEditValue
+        const dialog = find("dialogEditValue", frame())
         openRow(rowCalib)
         dialog.spinValue.spinBox1.textUpdate = "250"
         dialog.buttonApply.clicked()
@@ -176,8 +180,8 @@ SceneTestCase {
     }
 
     function test_writeStartOnlyForTheDialogSetUpLast() {
-        const baud = frame().dialogBaudrate
-        const edit = frame().dialogEditValue
+        const baud = find("dialogBaudrate", frame())
+        const edit = find("dialogEditValue", frame())
         openRow(rowBaud)
         openRow(rowId)
         verify(baud.visible && edit.visible)
@@ -190,7 +194,7 @@ SceneTestCase {
     }
 
     function test_cancelWhileWritingStopsAndCloses() {
-        const dialog = frame().dialogEditValue
+        const dialog = find("dialogEditValue", frame())
         openRow(rowCalib)
         mainWD.startWork(SENSOR.WRITE_DIALOG, 0)
         verify(dialog.busy)
@@ -208,8 +212,8 @@ SceneTestCase {
     function test_editListsOfAnotherLengthOpenNothing(data) {
         mainWD.dataAnalysConsole(data.table, 0)
         frame().modelAnalsys.editTable(SENSOR.MODBUS_GROUP, data.row, 2)
-        frame().dialogBaudrate.setupDialog(TableData.BAUDRATE_DIA, [1, 9600, 4, 0, 6])
-        verify(!frame().dialogEditValue.visible)
-        verify(!frame().dialogBaudrate.visible)
+        find("dialogBaudrate", frame()).setupDialog(TableData.BAUDRATE_DIA, [1, 9600, 4, 0, 6])
+        verify(!find("dialogEditValue", frame()).visible)
+        verify(!find("dialogBaudrate", frame()).visible)
     }
 }

@@ -70,6 +70,36 @@ SceneTestCase {
         dialog.hide()
     }
 
+    function test_editDialogsMadeOnFirstUse_data() {
+        return [{ tag: "edit value", name: "dialogEditValue", row: 1 }, { tag: "baud rate", name: "dialogBaudrate", row: 2 }]
+    }
+
+    function test_editDialogsMadeOnFirstUse(data) {
+        const onUse = sceneSupport.find(frame(), data.name + "OnUse")
+        verify(onUse)
+        compare(onUse.window, null, "not made with the frame")
+        compare(sceneSupport.find(frame(), "dialogExitChooseOnUse").window, null, "not made with the frame")
+        mainWD.dataAnalysConsole([header,
+                                  [1, "ID", 0, 1, "", "Read/Write", "77777", 4, SENSOR.ID_DES, 1, 247],
+                                  [2, "Baud Rate", 1, 9600, "bit/s", "Read/Write", "77777", 4, SENSOR.BAUDRATE_DES, 0, 6]], 0)
+        frame().modelAnalsys.editTable(SENSOR.MODBUS_GROUP, data.row, 6)
+        const dialog = onUse.window
+        verify(dialog !== null)
+        compare(dialog.objectName, data.name)
+        compare(frame()[data.name], dialog)
+        tryVerify(() => dialog.visible)
+        waitForRendering(dialog.contentItem)
+        compare(dialog.transientParent, find("mainAppWD"))
+        dialog.close()
+        tryVerify(() => !dialog.visible)
+        frame().modelAnalsys.editTable(SENSOR.MODBUS_GROUP, data.row, 6)
+        compare(onUse.window, dialog, "made once")
+        tryVerify(() => dialog.visible)
+        waitForRendering(dialog.contentItem)
+        dialog.close()
+        tryVerify(() => !dialog.visible)
+    }
+
     function test_linkStripStepsOnlyWhileWatched() {
         const window = find("mainAppWD")
         const step = find("linkStep")

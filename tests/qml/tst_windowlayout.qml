@@ -34,9 +34,12 @@ SceneTestCase {
         find("dialogScanID").hide()
         find("dialogChooseID").hide()
         const frame = find("dataAnalysWD")
-        frame.dialogBaudrate.hide()
-        frame.dialogEditValue.hide()
-        frame.dialogExitChoose.hide()
+        if (frame.dialogBaudrate)
+            frame.dialogBaudrate.hide()
+        if (frame.dialogEditValue)
+            frame.dialogEditValue.hide()
+        if (frame.dialogExitChoose)
+            frame.dialogExitChoose.hide()
         frame.hideView = 1
         find("chooseMultiDevice").checked = false
         find("mainAppWD").removeScreen(AppEnum.SCREEN_ALL)
@@ -132,7 +135,7 @@ SceneTestCase {
 
     function test_dialogs(data) {
         setTheme(data.theme)
-        const dialog = data.dialog ? find(data.dialog) : find("dataAnalysWD")[data.frameDialog]
+        const dialog = data.dialog ? find(data.dialog) : find(data.frameDialog, find("dataAnalysWD"))
         dialog.show()
         tryVerify(() => dialog.visible)
         compare(faultsOf(dialog).join("\n"), "")
@@ -222,7 +225,7 @@ SceneTestCase {
             window = deviceScreen()
             mainWD.debugConsole("<font color='#33691e'>[INFO]-Reading Slave ID: 254 ...</font>", 1)
         } else {
-            window = data.window ? find(data.window) : find("dataAnalysWD")[data.frameDialog]
+            window = data.window ? find(data.window) : find(data.frameDialog, find("dataAnalysWD"))
             window.show()
         }
         if (window === find("dialogChooseID"))
