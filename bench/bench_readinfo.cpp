@@ -184,14 +184,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     registerMetaTypes();
-    if (SimulatorProcess::program().isEmpty()) {
-        std::fprintf(stderr, "brixel-sim is not built\n");
-        return 1;
-    }
     QTemporaryDir dir;
     const QJsonObject entry = benchModel(kRows, 4);
-    const QString cataloguePath = dir.filePath(QStringLiteral("dataSensor.json"));
-    if (!writeCatalogue(cataloguePath, entry))
+    const QString cataloguePath = simulatorCatalogue(dir, entry);
+    if (cataloguePath.isEmpty())
         return 1;
 
     std::printf("read-info pass over %d rows, one register each, 8N1, wire timing on\n", kRows);

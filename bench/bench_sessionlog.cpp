@@ -62,16 +62,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     registerMetaTypes();
-    if (SimulatorProcess::program().isEmpty()) {
-        std::fprintf(stderr, "brixel-sim is not built\n");
-        return 1;
-    }
     // The logs go to a folder of the benchmark's own.
     QTemporaryDir dir;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
     const QJsonObject entry = benchModel(kRows, 3);
-    const QString cataloguePath = dir.filePath(QStringLiteral("dataSensor.json"));
-    if (!writeCatalogue(cataloguePath, entry))
+    const QString cataloguePath = simulatorCatalogue(dir, entry);
+    if (cataloguePath.isEmpty())
         return 1;
 
     const QString link = dir.filePath(QStringLiteral("ttyBench"));

@@ -156,14 +156,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     registerMetaTypes();
-    if (SimulatorProcess::program().isEmpty()) {
-        std::fprintf(stderr, "brixel-sim is not built\n");
-        return 1;
-    }
     QTemporaryDir dir;
     const QJsonObject entry = benchModel(kRows, 3);
-    const QString cataloguePath = dir.filePath(QStringLiteral("dataSensor.json"));
-    if (!writeCatalogue(cataloguePath, entry))
+    const QString cataloguePath = simulatorCatalogue(dir, entry);
+    if (cataloguePath.isEmpty())
         return 1;
     SimulatorProcess sim;
     if (!sim.start({"--catalogue", cataloguePath, "--device", "Bench@1", "--tcp"})) {

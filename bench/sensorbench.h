@@ -6,6 +6,7 @@
 
 #include "app/records.h"
 #include "devices/sensoru.h"
+#include "tests/simulatorfixture.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -13,9 +14,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVector>
 #include <algorithm>
+#include <cstdio>
 
 namespace SensorBench {
 
@@ -37,6 +40,23 @@ inline bool writeCatalogue(const QString &path, const QJsonObject &model)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(QJsonArray{model}).toJson()) >= 0;
+}
+
+// The start of a benchmark against the simulator: the simulator is built and
+// the catalogue of `model` is written into dir. The catalogue's path, or
+// empty after a line on stderr.
+inline QString simulatorCatalogue(const QTemporaryDir &dir, const QJsonObject &model)
+{
+    if (SimulatorProcess::program().isEmpty()) {
+        std::fprintf(stderr, "brixel-sim is not built\n");
+        return {};
+    }
+    const QString path = dir.filePath(QStringLiteral("dataSensor.json"));
+    if (!writeCatalogue(path, model)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return {};
+    }
+    return path;
 }
 
 // The settings of a connection to the bench model at slave ID 1 on port:
