@@ -8,12 +8,25 @@
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 // The scene and its pictures live in the core library's resources, which a
 // static library does not register on its own.
 static void initSceneResources()
 {
     Q_INIT_RESOURCE(brixel_qml);
+}
+
+void chooseSceneRenderer()
+{
+    // Qt Quick's software renderer draws only what changed: a stepping link
+    // strip or a new reading repaints its own few pixels, where the OpenGL
+    // renderer draws the whole window again (without a GPU, a core's worth
+    // in a minute). It needs no OpenGL driver either. QT_QUICK_BACKEND still
+    // chooses another renderer.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE"))
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
 }
 
 int runApplication(int &argc, char **argv, const QUrl &mainUrl,
@@ -28,6 +41,7 @@ int runApplication(int &argc, char **argv, const QUrl &mainUrl,
     qputenv("QT_LOGGING_RULES", rules + "qml=false");
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    chooseSceneRenderer();
 
     QApplication app(argc, argv);
     initSceneResources();

@@ -10,7 +10,8 @@
 //              no window is active) and once with its main window made the
 //              active window (the link strip scrolls only then)
 //   connected  the scene reading the demo bus every 1000 ms with the chart
-//              shown, no window active, 120 s (<= 8 %)
+//              shown, 120 s (<= 8 %), once with no window active and once
+//              with the main window active
 //   memory     three screens reading the demo bus every 500 ms: resident
 //              memory growth per reading (one chart point, one value) after a
 //              one-minute warm-up, over 10 min (<= 64 B per reading)
@@ -339,11 +340,14 @@ bool runRest(const QString &dir, const QString &floorUrl, int seconds, bool acti
     return true;
 }
 
-bool runConnected(const QString &dir, const QString &floorUrl, int seconds)
+bool runConnected(const QString &dir, const QString &floorUrl, int seconds, bool active)
 {
     Child scene, floor;
-    if (!startPair(scene, floor, dir + QStringLiteral("/connected"), floorUrl,
-                   {QStringLiteral("--scan"), QStringLiteral("1000"), QStringLiteral("--chart")})
+    QStringList drive{QStringLiteral("--scan"), QStringLiteral("1000"), QStringLiteral("--chart")};
+    if (active)
+        drive << QStringLiteral("--activate");
+    if (!startPair(scene, floor, dir + (active ? QStringLiteral("/connected-active") : QStringLiteral("/connected")),
+                   floorUrl, drive)
         || !scene.waitFor("READING", 60000)) {
         std::printf("the scene read nothing from the demo bus within 60 s\n");
         return false;
@@ -351,8 +355,9 @@ bool runConnected(const QString &dir, const QString &floorUrl, int seconds)
     pause(3000, {&scene, &floor});
     double scenePct = 0, floorPct = 0;
     measureCpu(scene, floor, seconds, &scenePct, &floorPct);
-    printCpu("CPU connected to the demo bus at 1000 ms, chart shown, no window active", seconds, scenePct, floorPct,
-             kConnectedTarget);
+    printCpu(active ? "CPU connected to the demo bus at 1000 ms, chart shown, main window active"
+                    : "CPU connected to the demo bus at 1000 ms, chart shown, no window active",
+             seconds, scenePct, floorPct, kConnectedTarget);
     return true;
 }
 
@@ -485,7 +490,8 @@ int main(int argc, char *argv[])
     if (part.isEmpty() || part == QStringLiteral("rest"))
         ok &= runRest(dir.path(), floorUrl, quick ? 20 : 60, false) && runRest(dir.path(), floorUrl, quick ? 20 : 60, true);
     if (part.isEmpty() || part == QStringLiteral("connected"))
-        ok &= runConnected(dir.path(), floorUrl, quick ? 30 : 120);
+        ok &= runConnected(dir.path(), floorUrl, quick ? 30 : 120, false)
+              && runConnected(dir.path(), floorUrl, quick ? 30 : 120, true);
     if (part.isEmpty() || part == QStringLiteral("memory"))
         ok &= runMemory(dir.path(), quick ? 30 : 60, memoryS);
     if (part.isEmpty() || part == QStringLiteral("startup"))

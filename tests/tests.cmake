@@ -163,12 +163,21 @@ add_custom_command(TARGET scene_runner POST_BUILD
 if(TARGET brixel-sim)
   add_dependencies(scene_runner brixel-sim)
 endif()
+# Those whose name ends in "drawn" look at pixels: they run on an X display
+# with the program's own renderer, where a window grab is what the user sees.
 foreach(src ${BRIXEL_SCENE_TESTS})
   get_filename_component(name ${src} NAME_WE)
   string(REGEX REPLACE "^tst_" "" name ${name})
-  add_test(NAME scene_${name} COMMAND scene_runner -input ${src})
-  set_tests_properties(scene_${name} PROPERTIES LABELS scene TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;BRIXEL_SIMULATOR=$<TARGET_FILE:brixel-sim>;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/scene/data_${name}")
+  if(name MATCHES "drawn$")
+    add_test(NAME scene_${name}
+             COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:scene_runner> -input ${src})
+    set_tests_properties(scene_${name} PROPERTIES LABELS scene TIMEOUT 300
+      ENVIRONMENT "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/scene/data_${name}")
+  else()
+    add_test(NAME scene_${name} COMMAND scene_runner -input ${src})
+    set_tests_properties(scene_${name} PROPERTIES LABELS scene TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;BRIXEL_SIMULATOR=$<TARGET_FILE:brixel-sim>;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/scene/data_${name}")
+  endif()
 endforeach()
 
 # qmllint over every QML file of the scene and of the scene tests.

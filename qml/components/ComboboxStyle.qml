@@ -68,6 +68,9 @@ Row {
         leftPadding: 0
         rightPadding: indicator ? indicator.width + 2 : 0
         onCurrentIndexChanged: comboboxStyle.changeCurrentIndex()
+        // The style's popup panel is an elevation layer, which the software
+        // renderer leaves empty.
+        popup.background: PopupPanel { color: combobox1.Material.dialogColor }
 
         // Entries with notes need more room than the closed box.
         Connections {

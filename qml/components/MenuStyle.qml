@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtGraphicalEffects 1.15
 
 // A drop-down menu of the menu bar in the palette's colours. An entry shows
 // its action's icon, its text and, at the right, its shortcut.
@@ -108,14 +107,10 @@ Menu {
         color: menuStyle.colors.colorMenuItem
         border.color: menuStyle.colors.colorMenuItem
         radius: 2
-        layer.enabled: menuStyle.visible // the shadow is made when first needed
-        layer.effect: DropShadow {
-            horizontalOffset: 0
-            verticalOffset: 0
-            radius: 8
-            samples: 17
-            spread: 0
-            color: "#aa000000"
+
+        PopupShadow {
+            anchors.fill: parent
+            radius: menuBackground.radius
         }
     }
 }

@@ -2,7 +2,6 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
-import QtGraphicalEffects 1.15
 import "../components"
 
 // Progress of the slave ID scan: frameless, modal for the whole application.
@@ -55,18 +54,11 @@ Window {
         onTriggered: dialogScanID.close()
     }
 
-    // Drawn beside the panel rather than as its layer, so that the panel
-    // still shows where shader effects are not drawn (software renderer).
-    DropShadow {
+    PopupShadow {
         id: panelShadow
         objectName: "panelShadow"
         anchors.fill: panel
-        source: panel
-        horizontalOffset: 1
-        verticalOffset: 1
-        radius: 8
-        samples: 17
-        color: "#aa000000"
+        radius: 0
     }
 
     Rectangle {

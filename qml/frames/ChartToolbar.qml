@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
 import QtQuick.Controls.Material.impl 2.15
+import "../components"
 
 // The chart's view controls: "Paused — Live" while the view does not follow
 // the readings (a click follows them again), and the view range. Where
@@ -96,6 +97,9 @@ Row {
         Material.foreground: chartToolbar.colors.colorTextButton
         Accessible.name: "View range"
         onActivated: function (index) { chartToolbar.feeder.range = index }
+        // The style's popup panel is an elevation layer, which the software
+        // renderer leaves empty.
+        popup.background: PopupPanel { color: rangeBox.Material.dialogColor }
 
         // The style's text field is too tall for the title row.
         contentItem: Text {

@@ -1,7 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtGraphicalEffects 1.15
 import mySensorModel 1.0
+import "../components"
 
 // The sensor search of the main window: a field whose popup lists the
 // catalogue `sensors` (in catalogue order while the field is empty, else the
@@ -101,6 +101,17 @@ TextField {
             id: popupContent
             objectName: "popupContent"
 
+            // Around the rows there are, not the list's whole height.
+            PopupShadow {
+                id: listShadow
+                objectName: "listShadow"
+                y: listViewSensor.y
+                width: listViewSensor.width
+                height: Math.min(listViewSensor.height, listViewSensor.contentHeight)
+                visible: height > 0
+                radius: 0
+            }
+
             ListView {
                 id: listViewSensor
                 objectName: "listViewSensor"
@@ -113,14 +124,6 @@ TextField {
                 model: !popupSensor.visible ? null : sensorSearchField.text === "" ? sensorSearchField.sensors : proxyModel
                 ScrollBar.vertical: ScrollBar { id: scrollVertical; objectName: "scrollVertical" }
                 ScrollBar.horizontal: ScrollBar { id: scrollHorizontal; objectName: "scrollHorizontal" }
-                layer.enabled: popupSensor.visible // the shadow is made when first needed
-                layer.effect: DropShadow {
-                    horizontalOffset: 0
-                    verticalOffset: 0
-                    radius: 8
-                    samples: 17
-                    color: "#aa000000"
-                }
 
                 delegate: Rectangle {
                     id: sensorRow

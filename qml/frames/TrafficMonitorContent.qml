@@ -96,6 +96,7 @@ Item {
                 width: 90
                 model: ["All"].concat(traffic.slaves.map(function (id) { return String(id) }))
                 onActivated: view.slave = index === 0 ? -1 : traffic.slaves[index - 1]
+                popup.background: PopupPanel { color: slaveFilter.Material.dialogColor }
             }
             Text {
                 text: "Result:"
@@ -110,6 +111,7 @@ Item {
                 width: 150
                 model: ["All", "Failed"].concat(view.resultNames)
                 onActivated: view.result = index === 0 ? -1 : (index === 1 ? -2 : index - 2)
+                popup.background: PopupPanel { color: resultFilter.Material.dialogColor }
             }
             ButtonStyle {
                 id: buttonPause

@@ -10,6 +10,7 @@
 // QML tests reach the real scene through SceneTestCase.qml (see there) and
 // the context object `sceneSupport` set up below.
 #include "app/registration.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QMutex>
@@ -211,6 +212,19 @@ public:
             QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     }
 
+    // The colour a window shows at (x, y) in its own coordinates, as its
+    // renderer drew it (TestCase.grabImage() only reads the test's own
+    // window). An invalid colour when there is no such pixel.
+    Q_INVOKABLE QColor pixelAt(QObject *window, qreal x, qreal y) const
+    {
+        auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+        if (!quickWindow)
+            return {};
+        const QImage image = quickWindow->grabWindow();
+        const QPoint at = (QPointF(x, y) * image.devicePixelRatio()).toPoint();
+        return image.rect().contains(at) ? image.pixelColor(at) : QColor();
+    }
+
     // The visible, enabled buttons, check boxes, combo boxes, spin boxes and
     // text fields of a window (a QQuickWindow), in declaration order.
     Q_INVOKABLE QVariantList controls(QObject *window) const
@@ -370,6 +384,7 @@ static void initSceneResources()
 int main(int argc, char **argv)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    chooseSceneRenderer();
     QApplication app(argc, argv);
     initSceneResources();
 
