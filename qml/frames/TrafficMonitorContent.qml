@@ -97,6 +97,17 @@ Item {
                 model: ["All"].concat(traffic.slaves.map(function (id) { return String(id) }))
                 onActivated: view.slave = index === 0 ? -1 : traffic.slaves[index - 1]
                 popup.background: PopupPanel { color: slaveFilter.Material.dialogColor }
+                // Flat, in the colours of the scene's other combo boxes: the
+                // style's raised box is a layer the software renderer leaves
+                // empty.
+                Material.background: colors.colorBox
+                Material.foreground: colors.colorTextBox
+                background: Rectangle {
+                    implicitWidth: 120
+                    implicitHeight: slaveFilter.Material.buttonHeight
+                    radius: 2
+                    color: slaveFilter.Material.dialogColor
+                }
             }
             Text {
                 text: "Result:"
@@ -112,6 +123,17 @@ Item {
                 model: ["All", "Failed"].concat(view.resultNames)
                 onActivated: view.result = index === 0 ? -1 : (index === 1 ? -2 : index - 2)
                 popup.background: PopupPanel { color: resultFilter.Material.dialogColor }
+                // Flat, in the colours of the scene's other combo boxes: the
+                // style's raised box is a layer the software renderer leaves
+                // empty.
+                Material.background: colors.colorBox
+                Material.foreground: colors.colorTextBox
+                background: Rectangle {
+                    implicitWidth: 120
+                    implicitHeight: resultFilter.Material.buttonHeight
+                    radius: 2
+                    color: resultFilter.Material.dialogColor
+                }
             }
             ButtonStyle {
                 id: buttonPause
