@@ -14,7 +14,9 @@
 //              with the main window active
 //   memory     three screens reading the demo bus every 500 ms: resident
 //              memory growth per reading (one chart point, one value) after a
-//              one-minute warm-up, over 10 min (<= 64 B per reading)
+//              one-minute warm-up, over 10 min (<= 64 B per reading); the
+//              traffic monitor keeps 1000 rows, its bounded store is
+//              bench_traffic's to measure
 //   startup    bench_startup's ratio offscreen and on the display (<= 1.5 x)
 //
 // --quick runs shorter periods (rest 20 s, connected 30 s, memory 3 min after
@@ -46,6 +48,9 @@ namespace {
 constexpr double kRestTarget = 3.0;
 constexpr double kConnectedTarget = 8.0;
 constexpr double kBytesPerReadingTarget = 64.0;
+// The traffic monitor's row store in the memory run: reached within the
+// warm-up, so that what grows after it is the readings' share alone.
+constexpr int kTrafficRows = 1000;
 
 // ------------------------------------------------------------------ child
 
@@ -87,6 +92,7 @@ struct Drive {
     int screens = 1;
     bool count = false;
     bool activate = false;
+    int trafficRows = 0;
 };
 
 void driveScene(QObject *root, const Drive &drive)
@@ -98,6 +104,8 @@ void driveScene(QObject *root, const Drive &drive)
         QCoreApplication::exit(1);
         return;
     }
+    if (drive.trafficRows > 0)
+        mainWD->traffic()->setCapacity(drive.trafficRows);
     if (drive.scanMs <= 0)
         return;
     auto connectNow = [=] {
@@ -366,7 +374,8 @@ bool runMemory(const QString &dir, int warmupS, int seconds)
     Child scene;
     if (!scene.start(dir + QStringLiteral("/memory"),
                      {QStringLiteral("--child"), QStringLiteral("qrc:/main.qml"), QStringLiteral("--scan"),
-                      QStringLiteral("500"), QStringLiteral("--screens"), QStringLiteral("3"), QStringLiteral("--count")})
+                      QStringLiteral("500"), QStringLiteral("--screens"), QStringLiteral("3"), QStringLiteral("--count"),
+                      QStringLiteral("--traffic-rows"), QString::number(kTrafficRows)})
         || !scene.waitFor("READING", 60000)) {
         std::printf("the scene read nothing from the demo bus within 60 s\n");
         return false;
@@ -378,6 +387,8 @@ bool runMemory(const QString &dir, int warmupS, int seconds)
     const qint64 passes0 = scene.passes;
     // Resident memory once a minute, to see whether it levels off.
     std::printf("memory, three screens at 500 ms (after %d s warm-up)\n", warmupS);
+    std::printf("  the traffic monitor keeps its last %d rows here: its store is bounded by its capacity\n"
+                "  (100,000 rows in the program) and measured per row by bench_traffic\n", kTrafficRows);
     std::printf("  %4s %10s %10s %12s\n", "s", "readings", "passes", "resident KB");
     std::printf("  %4d %10lld %10lld %12lld\n", 0, 0LL, 0LL, rss0 / 1024);
     // From the middle of the period: what still grows once the first
@@ -460,6 +471,8 @@ int main(int argc, char *argv[])
                 drive.count = true;
             else if (std::strcmp(argv[i], "--activate") == 0)
                 drive.activate = true;
+            else if (std::strcmp(argv[i], "--traffic-rows") == 0 && i + 1 < argc)
+                drive.trafficRows = std::atoi(argv[++i]);
         }
         return runChild(argc, argv, QUrl(QString::fromLocal8Bit(argv[2])), drive);
     }

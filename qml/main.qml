@@ -468,10 +468,16 @@ ApplicationWindow {
         visible: false
     }
 
-    TrafficMonitorWD {
-        id: trafficWD
-        objectName: "trafficWD"
-        visible: false
+    // Made on first use, not with the scene.
+    WindowOnUse {
+        id: trafficWDOnUse
+        objectName: "trafficWDOnUse"
+        component: Component {
+            TrafficMonitorWD {
+                objectName: "trafficWD"
+                visible: false
+            }
+        }
     }
 
     ApplicationWindow {
@@ -566,7 +572,7 @@ ApplicationWindow {
                     id: actionTrafficMonitor
                     objectName: "actionTrafficMonitor"
                     text: "Traffic Monitor"
-                    onTriggered: trafficWD.show()
+                    onTriggered: trafficWDOnUse.show()
                 }
             }
             MenuStyle {

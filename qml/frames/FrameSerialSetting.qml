@@ -77,7 +77,10 @@ GroupBoxStyle {
     function lockMoreDevices() { moreDevicesLocked = true }
     // Hidden, not closed: the dialog refuses a close while its add runs,
     // and the screen is announced before the add has ended.
-    function hideAddDeviceDialog() { dialogChooseID.hide() }
+    function hideAddDeviceDialog() {
+        if (dialogChooseIDOnUse.window)
+            dialogChooseIDOnUse.window.hide()
+    }
     function pressReadInfo() { buttonReadInfo.clicked() }
 
     Component.onCompleted: {
@@ -325,7 +328,7 @@ GroupBoxStyle {
             Accessible.name: text
             onClicked: {
                 if (mainWD.getGroupSensor() === SENSOR.MODBUS_GROUP)
-                    dialogChooseID.show()
+                    dialogChooseIDOnUse.show()
                 else
                     mainWD.debugConsole(logWarning("Device does not support multi-screen reading\n"), 0)
             }
@@ -358,9 +361,16 @@ GroupBoxStyle {
         }
     }
 
-    DialogFillID {
-        id: dialogChooseID
-        objectName: "dialogChooseID"
+    // Made on first use, not with the frame.
+    WindowOnUse {
+        id: dialogChooseIDOnUse
+        objectName: "dialogChooseIDOnUse"
+        host: mainAppWD
+        component: Component {
+            DialogFillID {
+                objectName: "dialogChooseID"
+            }
+        }
     }
 
     Connections {
