@@ -472,6 +472,9 @@ ApplicationWindow {
     WindowOnUse {
         id: trafficWDOnUse
         objectName: "trafficWDOnUse"
+        // It hangs from the host window: closing the main window ends the
+        // program with it open.
+        host: vitualWindow
         component: Component {
             TrafficMonitorWD {
                 objectName: "trafficWD"

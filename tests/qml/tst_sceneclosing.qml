@@ -11,7 +11,8 @@ SceneTestCase {
     SignalSpy { id: closeAllSpy; signalName: "closeAllWindow" }
 
     function test_windowsHangFromTheHost_data() {
-        return ["mainAppWD", "connectOptionsWindow", "modbusWD", "dialogAbout", "dialogPass", "dialogScanID"]
+        return ["mainAppWD", "connectOptionsWindow", "modbusWD", "trafficWD", "dialogAbout", "dialogPass", "dialogScanID",
+                "dialogChooseID"]
             .map(name => ({ tag: name, name: name }))
     }
 
@@ -26,10 +27,12 @@ SceneTestCase {
     function test_zCloseMainWindow() {
         closeAllSpy.target = scene
         find("connectOptionsWindow").show()
+        find("trafficWD").show()
         find("mainAppWD").close()
         compare(closeAllSpy.count, 1)
         verify(!scene.visible)
         closeAllSpy.target = null
         find("connectOptionsWindow").hide()
+        find("trafficWD").hide()
     }
 }
