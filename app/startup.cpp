@@ -22,8 +22,8 @@ void chooseSceneRenderer()
 {
     // Qt Quick's software renderer draws only what changed: a stepping link
     // strip or a new reading repaints its own few pixels, where the OpenGL
-    // renderer draws the whole window again (without a GPU, a core's worth
-    // in a minute). It needs no OpenGL driver either. QT_QUICK_BACKEND still
+    // renderer draws the whole window again (without a GPU, about 5 ms of
+    // CPU a frame). It needs no OpenGL driver either. QT_QUICK_BACKEND still
     // chooses another renderer.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE"))
         QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);

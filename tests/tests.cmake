@@ -171,7 +171,7 @@ foreach(src ${BRIXEL_SCENE_TESTS})
   if(name MATCHES "drawn$")
     add_test(NAME scene_${name}
              COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:scene_runner> -input ${src})
-    set_tests_properties(scene_${name} PROPERTIES LABELS scene TIMEOUT 300
+    set_tests_properties(scene_${name} PROPERTIES LABELS scene TIMEOUT 300 RESOURCE_LOCK xvfb
       ENVIRONMENT "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/scene/data_${name}")
   else()
     add_test(NAME scene_${name} COMMAND scene_runner -input ${src})
@@ -193,7 +193,9 @@ endif()
 # no QML warning reaches standard error.
 add_test(NAME program_under_xvfb
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/program_under_xvfb.sh $<TARGET_FILE:brixel-sensor>)
-set_tests_properties(program_under_xvfb PROPERTIES LABELS scene TIMEOUT 180
+# The tests on a virtual X display run one at a time: xvfb-run -a can pick
+# the same free display for two runs started together.
+set_tests_properties(program_under_xvfb PROPERTIES LABELS scene TIMEOUT 180 RESOURCE_LOCK xvfb
   ENVIRONMENT "XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/program_under_xvfb_data")
 
 # tst_sceneconnect: the real scene against brixel-sim.
