@@ -275,7 +275,7 @@ int MainWindow::buttonSaveChartImageClick(QObject *chart, int idScreen, int idDe
     }
     const QString model = d_.nameSensor.section(QStringLiteral(" - "), 0, 0).trimmed();
     const int slave = idScreen == AppEnum::SCREEN_MAIN ? int(d_.deviceAdd) : idDevice;
-    const QString name = QStringLiteral("chart_%1_ID%2_%3.png").arg(model).arg(slave).arg(FileDialogs::timeStamp());
+    const QString name = QStringLiteral("chart_%1_ID%2_%3.png").arg(model, QString::number(slave), FileDialogs::timeStamp());
     const QString proposed = FileDialogs::rememberedDirectory() + QLatin1Char('/') + plainFileName(name);
     QString path = FileDialogs::current().saveFileName(QStringLiteral("Save Chart Image"), proposed, kPngFilter);
     if (path.isEmpty())

@@ -76,7 +76,7 @@ void ReconnectWatch::onConnect(bool up)
             const qint64 seconds = clock_.elapsed() / 1000;
             stop();
             tell(ConsoleText::infoForm(
-                QStringLiteral("Reconnected to %1 after %2 s").arg(linkRecord_.portname).arg(seconds)));
+                QStringLiteral("Reconnected to %1 after %2 s").arg(linkRecord_.portname, QString::number(seconds))));
         }
     } else {
         reconnecting_ = false; // a failed attempt; the next tick tries again

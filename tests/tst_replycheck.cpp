@@ -9,6 +9,7 @@
 // on hand-made answers. A TCP stream that cannot be framed is opened again
 // and read on.
 #include "modbus/bus/replycheck.h"
+#include "modbus/jobs/job.h"
 #include "modbus/consoletext.h"
 #include "tests/workermodels.h"
 
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void tcpStreamResynchronises();
     void tcpTrafficRecords_data();
     void tcpTrafficRecords();
+    void refusalNamesTheRowAsWritten_data();
+    void refusalNamesTheRowAsWritten();
 
 private:
     static void startTcp(Rig &rig, const QStringList &simArguments);
@@ -427,6 +430,29 @@ void TestReplyCheck::tcpStreamResynchronises()
     qInfo("read again %lld ms after the request whose answer was out of step", readAgain - asked);
     const qint64 bound = (timesOut ? timeout : 0) + scanRate + 500; // 500 ms for a new connection on a loaded machine
     QVERIFY2(readAgain - asked < bound, qPrintable(QStringLiteral("%1 ms, bound %2 ms").arg(readAgain - asked).arg(bound)));
+}
+
+// The subject of a refusal line names the catalogue's row as written, even
+// when the row's name holds what looks like a place marker.
+struct SubjectOf : Job {
+    using Job::subject;
+};
+
+void TestReplyCheck::refusalNamesTheRowAsWritten_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("plain") << "row Temperature" << "slave 7, row Temperature (address 40)";
+    QTest::newRow("a %1 in the name") << "row Gain %1" << "slave 7, row Gain %1 (address 40)";
+    QTest::newRow("a %3 in the name") << "row Step %3 of %2" << "slave 7, row Step %3 of %2 (address 40)";
+}
+
+void TestReplyCheck::refusalNamesTheRowAsWritten()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, subject);
+    const Request request = Request::read(7, QModbusDataUnit(QModbusDataUnit::HoldingRegisters, 40, 1));
+    QCOMPARE(SubjectOf::subject(request, row), subject);
 }
 
 QTEST_MAIN(TestReplyCheck)

@@ -1,6 +1,7 @@
 #include "modbus/bus/tcplink.h"
 
 #include "modbus/bus/replycheck.h"
+#include "modbus/bus/words.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -14,17 +15,6 @@ namespace {
 constexpr int kHeaderLength = 7; // transaction id, protocol id, length (2 bytes each), unit id
 constexpr int kShortestLength = 2;   // the unit id and a function code
 constexpr int kLongestLength = 254;  // the unit id and the longest PDU
-
-quint16 word(const QByteArray &bytes, int at)
-{
-    return quint16(quint8(bytes.at(at)) << 8 | quint8(bytes.at(at + 1)));
-}
-
-void putWord(QByteArray &bytes, quint16 word)
-{
-    bytes.append(char(word >> 8));
-    bytes.append(char(word & 0xFF));
-}
 
 } // namespace
 
@@ -189,8 +179,8 @@ void TcpLink::takeBytes()
         result_.wire.firstRxUs = sinceSent();
     buffer_.append(socket_->readAll());
     while (buffer_.size() >= kHeaderLength) {
-        const quint16 protocol = word(buffer_, 2);
-        const int length = word(buffer_, 4);
+        const quint16 protocol = wordAt(buffer_, 2);
+        const int length = wordAt(buffer_, 4);
         if (protocol != 0) {
             resynchronise(QStringLiteral("protocol id %1").arg(protocol));
             return;
@@ -201,7 +191,7 @@ void TcpLink::takeBytes()
         }
         if (buffer_.size() < 6 + length)
             return;
-        const quint16 transaction = word(buffer_, 0);
+        const quint16 transaction = wordAt(buffer_, 0);
         const int unit = quint8(buffer_.at(6));
         const QByteArray frame = buffer_.left(6 + length);
         buffer_.remove(0, 6 + length);
@@ -278,9 +268,7 @@ void TcpLink::resynchronise(const QString &why)
     awaiting_ = false;
     reconnecting_ = true;
     Q_EMIT notice(QStringLiteral("TCP stream from %1:%2 out of step (%3): connection opened again")
-                      .arg(host_)
-                      .arg(port_)
-                      .arg(why));
+                      .arg(host_, QString::number(port_), why));
     drop();
     socket_->connectToHost(host_, port_);
     endWait();

@@ -45,7 +45,9 @@ bool Job::judge(const Reply &reply, const ReplyTexts &texts)
 
 QString Job::subject(const Request &request, const QString &row)
 {
-    return QStringLiteral("slave %1, %2 (address %3)").arg(request.unitId).arg(row).arg(request.unit.startAddress());
+    // One arg() call: a "%1" in the catalogue's row name stays text.
+    return QStringLiteral("slave %1, %2 (address %3)")
+        .arg(QString::number(request.unitId), row, QString::number(request.unit.startAddress()));
 }
 
 bool Job::refuse(int idScreen)
