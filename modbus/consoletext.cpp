@@ -1,5 +1,7 @@
 #include "modbus/consoletext.h"
 
+#include "modbus/bus/words.h"
+
 #include <array>
 #include <atomic>
 
@@ -29,12 +31,6 @@ constexpr CrcTables makeCrcTables()
 }
 
 constexpr CrcTables kCrc = makeCrcTables();
-
-void putWord(QByteArray &frame, quint16 word)
-{
-    frame.append(char(word >> 8));
-    frame.append(char(word & 0xFF));
-}
 
 // Coil and discrete-input values travel as a byte count and packed bits,
 // first bit in the least significant position.

@@ -30,7 +30,7 @@ class ModbusObj : public QObject
     Q_OBJECT
 public:
     explicit ModbusObj(const QJsonObject &sensor, QObject *parent = nullptr);
-    // A worker whose lines makeLink makes, instead of Qt SerialBus's.
+    // A worker whose lines makeLink makes, instead of LinkFactory's.
     ModbusObj(const QJsonObject &sensor, Link::Factory makeLink, QObject *parent = nullptr);
     ~ModbusObj() override;
 

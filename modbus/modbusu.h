@@ -20,7 +20,7 @@ public:
     Q_ENUM(FuncCode)
 
     ModbusU(const QJsonObject &entry, const QString &name, QObject *parent = nullptr);
-    // A sensor whose worker's lines makeLink makes, instead of Qt SerialBus's.
+    // A sensor whose worker's lines makeLink makes, instead of LinkFactory's.
     ModbusU(const QJsonObject &entry, const QString &name, Link::Factory makeLink, QObject *parent = nullptr);
     ~ModbusU() override;
 

@@ -1,15 +1,11 @@
 #include "modbus/bus/link.h"
 
+#include "modbus/bus/words.h"
+
 #include <QDateTime>
 #include <QThread>
 
 namespace {
-
-void putWord(QByteArray &data, quint16 word)
-{
-    data.append(char(word >> 8));
-    data.append(char(word & 0xFF));
-}
 
 QModbusPdu::FunctionCode readFunction(QModbusDataUnit::RegisterType table)
 {
@@ -77,7 +73,7 @@ int Reply::exceptionCode() const
 
 Reply Link::transact(const Request &request)
 {
-    int repeatsLeft = repeats();
+    int repeatsLeft = retries_;
     const QModbusRequest pdu = request.pdu();
     for (;;) {
         const qint64 sentMs = QDateTime::currentMSecsSinceEpoch();

@@ -89,7 +89,7 @@ public:
     // it, as Cut.
     virtual void cut() = 0;
     // How often a timed-out request is sent again.
-    virtual void setRetries(int retries) { retries_ = retries; }
+    void setRetries(int retries) { retries_ = retries; }
 
     // Polled while the link holds a request back; a stop makes it Cut.
     void setStopCheck(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
@@ -114,17 +114,13 @@ Q_SIGNALS:
 protected:
     // One sending of the request and the wait for its answer.
     virtual Reply attempt(const Request &request) = 0;
-    // How often this link sends a timed-out request again itself; a line
-    // whose own client repeats them says 0.
-    virtual int repeats() const { return retries_; }
     bool stopRequested() const { return stopRequested_ && stopRequested_(); }
     void noteAnswer() { lastAnswer_.start(); }
     // The gap before each request that the line keeps by itself.
     virtual qint64 ownGapUs() const { return 0; }
 
-    int retries_ = 0;
-
 private:
+    int retries_ = 0;
     std::function<bool()> stopRequested_;
     QElapsedTimer lastAnswer_;
 };

@@ -1,5 +1,7 @@
 #include "modbus/bus/replycheck.h"
 
+#include "modbus/bus/words.h"
+
 namespace {
 
 constexpr quint8 kExceptionBit = 0x80;
@@ -87,7 +89,7 @@ QModbusDataUnit values(const Request &request, const QByteArray &pdu)
         if (readsBits(function))
             unit.setValue(i, (quint8(bytes.at(i / 8)) >> (i % 8)) & 1u);
         else
-            unit.setValue(i, quint16(quint8(bytes.at(2 * i)) << 8 | quint8(bytes.at(2 * i + 1))));
+            unit.setValue(i, wordAt(bytes, 2 * i));
     }
     return unit;
 }

@@ -45,7 +45,6 @@ RtuLink::RtuLink(const MainWD_t &params, QObject *parent)
     silence_.setSingleShot(true);
     silence_.setTimerType(Qt::PreciseTimer);
     connect(&silence_, &QTimer::timeout, this, &RtuLink::onSilence);
-    setRetries(0);
 }
 
 // The port is dropped without a word: its state belongs to a connection

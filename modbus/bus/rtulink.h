@@ -21,8 +21,10 @@ class QSerialPort;
 // request that got no answer, or was cut short, the line stays quiet as
 // LineGuard says, so a late reply is taken for what it is.
 //
-// Towards the jobs, a reply that could not be used ends as Qt's client ends
-// it, a time-out ("Request timeout."); its wire record says why.
+// Towards the jobs, a whole frame of ours that does not fit its request is
+// Rejected (ReplyCheck says why); a reply that could not be framed (bad CRC,
+// cut short, noise) ends as a time-out ("Request timeout."), and its wire
+// record says why.
 class RtuLink : public Link
 {
     Q_OBJECT
