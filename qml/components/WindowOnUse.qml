@@ -21,4 +21,10 @@ QtObject {
     function show() {
         create().show()
     }
+
+    // Hides the window if it was made; makes nothing.
+    function hide() {
+        if (window !== null)
+            window.hide()
+    }
 }

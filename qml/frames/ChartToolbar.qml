@@ -100,6 +100,8 @@ Row {
         // The style's popup panel is an elevation layer, which the software
         // renderer leaves empty.
         popup.background: PopupPanel { color: rangeBox.Material.dialogColor }
+        // The list is wider than the closed box: "Last 1 min" shows whole.
+        popup.width: Math.max(rangeBox.width, 150)
 
         // The style's text field is too tall for the title row.
         contentItem: Text {

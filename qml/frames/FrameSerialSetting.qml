@@ -77,10 +77,7 @@ GroupBoxStyle {
     function lockMoreDevices() { moreDevicesLocked = true }
     // Hidden, not closed: the dialog refuses a close while its add runs,
     // and the screen is announced before the add has ended.
-    function hideAddDeviceDialog() {
-        if (dialogChooseIDOnUse.window)
-            dialogChooseIDOnUse.window.hide()
-    }
+    function hideAddDeviceDialog() { dialogChooseIDOnUse.hide() }
     function pressReadInfo() { buttonReadInfo.clicked() }
 
     Component.onCompleted: {

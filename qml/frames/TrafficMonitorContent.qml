@@ -123,6 +123,8 @@ Item {
                 model: ["All", "Failed"].concat(view.resultNames)
                 onActivated: view.result = index === 0 ? -1 : (index === 1 ? -2 : index - 2)
                 popup.background: PopupPanel { color: resultFilter.Material.dialogColor }
+                // The list is wider than the closed box: "wrong function" shows whole.
+                popup.width: 190
                 // Flat, in the colours of the scene's other combo boxes: the
                 // style's raised box is a layer the software renderer leaves
                 // empty.

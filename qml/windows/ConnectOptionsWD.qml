@@ -89,15 +89,12 @@ Window {
         mainWD.timeOuts = connectOptionTimeoutSpin.spinBox1.value
     }
 
-    // Connection type and TCP server, as a configuration or the demo bus set them.
+    // Connection type and TCP server, as a configuration or the demo bus set
+    // them; the radio buttons follow the controller (below). Another value
+    // changes nothing.
     function selectConnectType(v) {
-        if (Number(v) === SENSOR.TCP)
-            connectTypeTcp.checked = true
-        else if (Number(v) === SENSOR.SERIAL)
-            connectTypeSerial.checked = true
-        else
-            return
-        mainWD.connectType = Number(v)
+        if (Number(v) === SENSOR.TCP || Number(v) === SENSOR.SERIAL)
+            mainWD.connectType = Number(v)
     }
     function setIpAddress(text) {
         mainWD.ipAddress = "" + text

@@ -72,12 +72,9 @@ ApplicationWindow {
             if (!all && !(idScreen === screenDataAnalsys.idScreen && exit !== null && exit.visible))
                 return
             // A visible modal child window must be hidden before it goes.
-            if (exit !== null)
-                exit.hide()
-            if (dataFrame.dialogEditValue !== null)
-                dataFrame.dialogEditValue.hide()
-            if (dataFrame.dialogBaudrate !== null)
-                dataFrame.dialogBaudrate.hide()
+            dataFrame.dialogExitChooseOnUse.hide()
+            dataFrame.dialogEditValueOnUse.hide()
+            dataFrame.dialogBaudrateOnUse.hide()
             screenDataAnalsys.hide()
             screenDataAnalsys.destroy()
             if (!all)
