@@ -8,15 +8,16 @@ SceneTestCase {
 
     // Every popup draws its panel whatever the renderer: the style's
     // elevation layer and shader shadows come out empty under the software
-    // renderer, which the program uses. A pixel just inside the panel's edge
-    // (at its lower right, away from the highlighted row) is the panel's
-    // colour, not what lies under it.
+    // renderer, which the program uses. A pixel just inside the panel's right
+    // edge (away from a highlighted row) is the panel's colour, and differs
+    // once the popup has closed.
     function test_popupPanelDrawn_data() {
         const popups = [
-            { tag: "menu", name: "menuFile" },
-            { tag: "sensor list", name: "popupSensor" },
-            // A combo box's list, on the panel every combo box of the scene uses.
-            { tag: "combo box", name: "resultFilter", window: "trafficWD" }
+            { tag: "menu", name: "menuFile", nearTop: true },
+            { tag: "sensor list", name: "popupSensor", nearTop: true },
+            // A combo box's list, on the panel every combo box of the scene
+            // uses; its top row is the highlighted one.
+            { tag: "combo box", name: "resultFilter", window: "trafficWD", nearTop: false }
         ]
         const rows = []
         for (const theme of ["actionDark", "actionLight"])
@@ -44,16 +45,21 @@ SceneTestCase {
             panel = list.itemAtIndex(0)
         }
         waitForRendering(window.contentItem)
-        const at = panel.mapToItem(null, panel.width - 3, panel.height - 3)
+        const at = panel.mapToItem(null, panel.width - 3, data.nearTop ? 3 : panel.height - 3)
         const pixel = sceneSupport.pixelAt(window, at.x, at.y)
-        const expected = panel.color
-        const drawnRight = Math.abs(pixel.r - expected.r) < 0.02 && Math.abs(pixel.g - expected.g) < 0.02
-                           && Math.abs(pixel.b - expected.b) < 0.02 && pixel.a > 0.98
-        const why = data.tag + ": " + pixel + " drawn where the panel is " + expected
+        const expected = Qt.rgba(panel.color.r, panel.color.g, panel.color.b, 1)
         popup.close()
         tryVerify(() => !popup.visible, 5000)
+        waitForRendering(window.contentItem)
+        // What lies under the panel must differ, or the check proves nothing.
+        const under = sceneSupport.pixelAt(window, at.x, at.y)
         if (data.window)
             window.hide()
-        verify(drawnRight, why)
+        verify(sameColour(pixel, expected), data.tag + ": " + pixel + " drawn where the panel is " + expected)
+        verify(!sameColour(under, expected), data.tag + ": the panel's colour " + expected + " is also what lies under it")
+    }
+
+    function sameColour(a, b) {
+        return Math.abs(a.r - b.r) < 0.02 && Math.abs(a.g - b.g) < 0.02 && Math.abs(a.b - b.b) < 0.02 && a.a > 0.98
     }
 }

@@ -43,6 +43,12 @@ SceneTestCase {
     function open(dialogName) {
         if (dialogName === "dialogPass") {
             find("actionFactory").trigger()
+        } else if (dialogName === "trafficWD") {
+            find("actionTrafficMonitor").trigger()
+        } else if (dialogName === "dialogChooseID") {
+            // A Modbus model: the button adds screens only for those.
+            mainWD.nameSensor = "BX-TH485 - Temperature & humidity transmitter RS485"
+            find("buttonAddDevice").clicked()
         } else {
             mainWD.startWork(SENSOR.SCAN_ID, 0)
             mainWD.finishWork(SENSOR.SCAN_ID, 0, 0)
@@ -50,7 +56,10 @@ SceneTestCase {
     }
 
     function test_dialogsMadeOnFirstUse_data() {
-        return [{ tag: "factory login", name: "dialogPass" }, { tag: "slave ID scan", name: "dialogScanID" }]
+        return [{ tag: "factory login", name: "dialogPass", host: "mainAppWD" },
+                { tag: "slave ID scan", name: "dialogScanID", host: "mainAppWD" },
+                { tag: "add device", name: "dialogChooseID", host: "mainAppWD" },
+                { tag: "traffic monitor", name: "trafficWD", host: "vitualWindow" }]
     }
 
     function test_dialogsMadeOnFirstUse(data) {
@@ -62,7 +71,7 @@ SceneTestCase {
         verify(dialog !== null)
         compare(dialog.objectName, data.name)
         verify(dialog.visible)
-        compare(dialog.transientParent, find("mainAppWD"))
+        compare(dialog.transientParent, find(data.host))
         dialog.hide()
         open(data.name)
         compare(onUse.window, dialog, "made once")
@@ -71,7 +80,8 @@ SceneTestCase {
     }
 
     function test_editDialogsMadeOnFirstUse_data() {
-        return [{ tag: "edit value", name: "dialogEditValue", row: 1 }, { tag: "baud rate", name: "dialogBaudrate", row: 2 }]
+        return [{ tag: "edit value", name: "dialogEditValue", row: 1, host: "mainAppWD" },
+                { tag: "baud rate", name: "dialogBaudrate", row: 2, host: "mainAppWD" }]
     }
 
     function test_editDialogsMadeOnFirstUse(data) {
@@ -89,7 +99,7 @@ SceneTestCase {
         compare(frame()[data.name], dialog)
         tryVerify(() => dialog.visible)
         waitForRendering(dialog.contentItem)
-        compare(dialog.transientParent, find("mainAppWD"))
+        compare(dialog.transientParent, find(data.host))
         dialog.close()
         tryVerify(() => !dialog.visible)
         frame().modelAnalsys.editTable(SENSOR.MODBUS_GROUP, data.row, 6)
