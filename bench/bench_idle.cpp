@@ -196,6 +196,7 @@ int runChild(int argc, char **argv, const QUrl &url, const Drive &drive)
 struct Child {
     QProcess process;
     QByteArray seen;
+    QByteArray pending; // output not yet split into lines
     qint64 points = 0;
     qint64 passes = 0;
 
@@ -229,20 +230,24 @@ struct Child {
         return true;
     }
 
+    // Takes the child's whole lines: COUNT lines set the counts (the last
+    // one wins) and are dropped; the other lines stay in seen for waitFor.
     void readAll()
     {
-        seen += process.readAll();
-        // Only the last COUNT line matters.
-        const int at = seen.lastIndexOf("COUNT ");
-        if (at >= 0) {
-            const int end = seen.indexOf('\n', at);
-            if (end > at) {
-                const QList<QByteArray> parts = seen.mid(at + 6, end - at - 6).split(' ');
+        pending += process.readAll();
+        const int end = pending.lastIndexOf('\n');
+        if (end < 0)
+            return;
+        for (const QByteArray &line : pending.left(end).split('\n')) {
+            if (line.startsWith("COUNT ")) {
+                const QList<QByteArray> parts = line.mid(6).split(' ');
                 points = parts.value(0).toLongLong();
                 passes = parts.value(1).toLongLong();
-                seen = seen.mid(end + 1);
+            } else {
+                seen += line + '\n';
             }
         }
+        pending = pending.mid(end + 1);
     }
 
     void stop()
@@ -331,41 +336,34 @@ void printCpu(const char *what, int seconds, double scenePct, double floorPct, d
     std::fflush(stdout);
 }
 
-bool runRest(const QString &dir, const QString &floorUrl, int seconds, bool active)
+// One CPU measurement of the scene beside the floor.
+struct CpuRun {
+    const char *name;   // the run's folder
+    QStringList drive;  // the scene child's arguments
+    bool reads;         // waits for the first reading before measuring
+    const char *what;   // the figure's title, before the window state
+    double target;
+};
+
+bool runCpu(const QString &dir, const QString &floorUrl, int seconds, const CpuRun &run, bool active)
 {
     Child scene, floor;
-    const QStringList drive = active ? QStringList{QStringLiteral("--activate")} : QStringList();
-    if (!startPair(scene, floor, dir + (active ? QStringLiteral("/rest-active") : QStringLiteral("/rest")), floorUrl,
-                   drive))
+    const QStringList drive = run.drive + (active ? QStringList{QStringLiteral("--activate")} : QStringList());
+    const QString folder = dir + QLatin1Char('/') + QLatin1String(run.name) + (active ? "-active" : "");
+    if (!startPair(scene, floor, folder, floorUrl, drive)) {
+        std::printf("%s: a child did not show its first frame within 60 s\n", run.what);
         return false;
+    }
+    if (run.reads && !scene.waitFor("READING", 60000)) {
+        std::printf("%s: the scene read nothing from the demo bus within 60 s\n", run.what);
+        return false;
+    }
     // The first seconds load pictures and list the ports.
     pause(5000, {&scene, &floor});
     double scenePct = 0, floorPct = 0;
     measureCpu(scene, floor, seconds, &scenePct, &floorPct);
-    printCpu(active ? "CPU at rest, disconnected, main window active (link strip scrolling)"
-                    : "CPU at rest, disconnected, no window active",
-             seconds, scenePct, floorPct, kRestTarget);
-    return true;
-}
-
-bool runConnected(const QString &dir, const QString &floorUrl, int seconds, bool active)
-{
-    Child scene, floor;
-    QStringList drive{QStringLiteral("--scan"), QStringLiteral("1000"), QStringLiteral("--chart")};
-    if (active)
-        drive << QStringLiteral("--activate");
-    if (!startPair(scene, floor, dir + (active ? QStringLiteral("/connected-active") : QStringLiteral("/connected")),
-                   floorUrl, drive)
-        || !scene.waitFor("READING", 60000)) {
-        std::printf("the scene read nothing from the demo bus within 60 s\n");
-        return false;
-    }
-    pause(3000, {&scene, &floor});
-    double scenePct = 0, floorPct = 0;
-    measureCpu(scene, floor, seconds, &scenePct, &floorPct);
-    printCpu(active ? "CPU connected to the demo bus at 1000 ms, chart shown, main window active"
-                    : "CPU connected to the demo bus at 1000 ms, chart shown, no window active",
-             seconds, scenePct, floorPct, kConnectedTarget);
+    const QByteArray title = QByteArray(run.what) + (active ? ", main window active" : ", no window active");
+    printCpu(title.constData(), seconds, scenePct, floorPct, run.target);
     return true;
 }
 
@@ -500,11 +498,15 @@ int main(int argc, char *argv[])
     const QString floorUrl = QUrl::fromLocalFile(floorPath).toString();
 
     bool ok = true;
-    if (part.isEmpty() || part == QStringLiteral("rest"))
-        ok &= runRest(dir.path(), floorUrl, quick ? 20 : 60, false) && runRest(dir.path(), floorUrl, quick ? 20 : 60, true);
-    if (part.isEmpty() || part == QStringLiteral("connected"))
-        ok &= runConnected(dir.path(), floorUrl, quick ? 30 : 120, false)
-              && runConnected(dir.path(), floorUrl, quick ? 30 : 120, true);
+    const CpuRun rest{"rest", {}, false, "CPU at rest, disconnected (the link strip steps while active)", kRestTarget};
+    const CpuRun connected{"connected", {QStringLiteral("--scan"), QStringLiteral("1000"), QStringLiteral("--chart")}, true,
+                           "CPU connected to the demo bus at 1000 ms, chart shown", kConnectedTarget};
+    for (const bool active : {false, true}) {
+        if (part.isEmpty() || part == QStringLiteral("rest"))
+            ok &= runCpu(dir.path(), floorUrl, quick ? 20 : 60, rest, active);
+        if (part.isEmpty() || part == QStringLiteral("connected"))
+            ok &= runCpu(dir.path(), floorUrl, quick ? 30 : 120, connected, active);
+    }
     if (part.isEmpty() || part == QStringLiteral("memory"))
         ok &= runMemory(dir.path(), quick ? 30 : 60, memoryS);
     if (part.isEmpty() || part == QStringLiteral("startup"))
