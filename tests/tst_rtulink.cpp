@@ -194,7 +194,13 @@ void TestRtuLink::silenceIsKeptFromTheLastByte()
                                 .arg(gaps.last())
                                 .arg(median);
     qInfo("%s", qPrintable(figures));
-    QVERIFY2(gaps.first() >= silence - 50, qPrintable(figures));
+    // Seen from here a gap also holds the difference between two returns'
+    // delays after the last byte, so one late return makes the next gap look
+    // short: the bounds are on the second-smallest gap and the median, and the
+    // smallest may be short by 120 µs (a tenth of a character at 9600 bit/s).
+    QVERIFY2(gaps.at(1) >= silence - 50, qPrintable(figures));
+    QVERIFY2(median >= silence - 20, qPrintable(figures));
+    QVERIFY2(gaps.first() >= silence - 120, qPrintable(figures));
     // No whole milliseconds added: the median gap stays within half a millisecond.
     QVERIFY2(median <= silence + 500, qPrintable(figures));
 }
