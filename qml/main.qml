@@ -278,28 +278,28 @@ ApplicationWindow {
                 themeLightSetup()
             break
         case AppEnum.CONNECT_OPTION_WINDOW_DATABIT:
-            connectOptionsWindow.selectDataBits(value)
+            connectOptions.selectDataBits(value)
             break
         case AppEnum.CONNECT_OPTION_WINDOW_PARITY:
-            connectOptionsWindow.selectParity(value)
+            connectOptions.selectParity(value)
             break
         case AppEnum.CONNECT_OPTION_WINDOW_STOPBIT:
-            connectOptionsWindow.selectStopBits(value)
+            connectOptions.selectStopBits(value)
             break
         case AppEnum.CONNECT_OPTION_WINDOW_TIMEOUT:
-            connectOptionsWindow.setTimeOut(Number(value))
+            connectOptions.setTimeOut(Number(value))
             break
         case AppEnum.CONNECT_OPTION_WINDOW_CONNECT_TYPE:
-            connectOptionsWindow.selectConnectType(value)
+            connectOptions.selectConnectType(value)
             break
         case AppEnum.CONNECT_OPTION_WINDOW_IP_ADDRESS:
-            connectOptionsWindow.setIpAddress(value)
+            connectOptions.setIpAddress(value)
             break
         case AppEnum.CONNECT_OPTION_WINDOW_TCP_PORT:
-            connectOptionsWindow.setTcpPort(value)
+            connectOptions.setTcpPort(value)
             break
         case AppEnum.CONNECT_OPTION_WINDOW_AUTO_RECONNECT:
-            connectOptionsWindow.setAutoReconnect(value)
+            connectOptions.setAutoReconnect(value)
             break
         case AppEnum.MODBUS_WINDOW_DISPLAY_FORMAT:
             modbusWD.selectDisplayFormat(String(value))
@@ -456,10 +456,24 @@ ApplicationWindow {
         onTriggered: vitualWindow.runDueDelays()
     }
 
-    ConnectOptionsWD {
-        id: connectOptionsWindow
-        objectName: "connectOptionsWindow"
-        visible: false
+    ConnectOptionsValues {
+        id: connectOptions
+        objectName: "connectOptions"
+        window: connectOptionsWindowOnUse.window
+    }
+
+    // Made on first use, not with the scene.
+    WindowOnUse {
+        id: connectOptionsWindowOnUse
+        objectName: "connectOptionsWindowOnUse"
+        // It hangs from the host window, as it did when made with the scene.
+        host: vitualWindow
+        component: Component {
+            ConnectOptionsWD {
+                objectName: "connectOptionsWindow"
+                visible: false
+            }
+        }
     }
 
     ModbusOptionsWD {
@@ -543,7 +557,7 @@ ApplicationWindow {
                     id: actionConnection
                     objectName: "actionConnection"
                     text: "Connection"
-                    onTriggered: connectOptionsWindow.show()
+                    onTriggered: connectOptionsWindowOnUse.show()
                 }
                 Action {
                     id: actionDemoBus

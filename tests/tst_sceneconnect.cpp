@@ -308,7 +308,7 @@ void TestSceneConnect::autoScanFindsTheDeviceThenConnects()
     QObject *mainWD = scene_->mainWD();
     QObject *dialog = scene_->find(QStringLiteral("dialogScanID"));
     dialog->setProperty("closeDelayMs", 300);
-    call(scene_->find(QStringLiteral("connectOptionsWindow")), "setTimeOut", 200);
+    call(scene_->find(QStringLiteral("connectOptions")), "setTimeOut", 200);
     QSignalSpy progress(dialog, SIGNAL(progressChanged()));
     QSignalSpy finished(mainWD, SIGNAL(finishWork(int, int, int)));
     QSignalSpy tables(mainWD, SIGNAL(dataAnalysConsole(QVector<QVariantList>, int)));
@@ -351,7 +351,7 @@ void TestSceneConnect::autoScanOnASilentBusFails()
     QObject *mainWD = scene_->mainWD();
     QObject *dialog = scene_->find(QStringLiteral("dialogScanID"));
     dialog->setProperty("closeDelayMs", 300);
-    call(scene_->find(QStringLiteral("connectOptionsWindow")), "setTimeOut", 100);
+    call(scene_->find(QStringLiteral("connectOptions")), "setTimeOut", 100);
     QSignalSpy finished(mainWD, SIGNAL(finishWork(int, int, int)));
     QSignalSpy tables(mainWD, SIGNAL(dataAnalysConsole(QVector<QVariantList>, int)));
     QObject *scan = scene_->inSettings(QStringLiteral("buttonScanId"));

@@ -27,4 +27,11 @@ QtObject {
         if (window !== null)
             window.hide()
     }
+
+    // Closes the window if it was made, as its frame's close button does;
+    // makes nothing.
+    function close() {
+        if (window !== null)
+            window.close()
+    }
 }

@@ -28,6 +28,11 @@ GroupBoxStyle {
     property bool portsChanging: false   // a new port list is being taken
     readonly property bool connected: !stateConnect
     readonly property var baudRates: [1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200]
+    // What the fields show, for the connection window when it is made.
+    readonly property int portIndex: portCOMWD.combobox1.currentIndex
+    readonly property int baudIndex: baudRate1.combobox1.currentIndex
+    readonly property int slaveId: deviceAdd.spinBox1.value
+    readonly property int scanRate: timerSendDataWD.value
 
     // A reconnect with the settings now shown (Apply, password, edit dialogs).
     signal triggerResetConnect()
@@ -52,7 +57,7 @@ GroupBoxStyle {
         var current = portList.indexOf(mainWD.portname.replace(/^\/dev\//, ""))
         if (current >= 0) {
             portCOMWD.combobox1.currentIndex = current
-            connectOptionsWindow.mirrorPortIndex(current)
+            serialSettingWD.mirrorInWindow(w => w.mirrorPortIndex(current))
         }
     }
     function setSlaveId(id) { deviceAdd.spinBox1.value = id }
@@ -79,6 +84,12 @@ GroupBoxStyle {
     // and the screen is announced before the add has ended.
     function hideAddDeviceDialog() { dialogChooseIDOnUse.hide() }
     function pressReadInfo() { buttonReadInfo.clicked() }
+    // The connection window mirrors these fields once it is made; it then
+    // starts from them (its Component.onCompleted).
+    function mirrorInWindow(mirror) {
+        if (connectOptionsWindowOnUse.window !== null)
+            mirror(connectOptionsWindowOnUse.window)
+    }
 
     Component.onCompleted: {
         mainWD.baudRate = 9600
@@ -132,7 +143,7 @@ GroupBoxStyle {
             // Choosing a port is choosing the serial line.
             onElementClicked: {
                 if (mainWD.connectType === SENSOR.TCP)
-                    connectOptionsWindow.selectConnectType(SENSOR.SERIAL)
+                    connectOptions.selectConnectType(SENSOR.SERIAL)
             }
             onChangeCurrentIndex: {
                 if (serialSettingWD.portsChanging)
@@ -140,7 +151,7 @@ GroupBoxStyle {
                 var index = combobox1.currentIndex
                 if (index >= 0 && index < serialSettingWD.portList.length)
                     mainWD.portname = serialSettingWD.portList[index]
-                connectOptionsWindow.mirrorPortIndex(index)
+                serialSettingWD.mirrorInWindow(w => w.mirrorPortIndex(index))
             }
         }
         // The Port field's text (the port, or the TCP server), whole: on two
@@ -182,7 +193,7 @@ GroupBoxStyle {
                 if (index < 0)
                     return
                 mainWD.baudRate = serialSettingWD.baudRates[index]
-                connectOptionsWindow.mirrorBaudIndex(index)
+                serialSettingWD.mirrorInWindow(w => w.mirrorBaudIndex(index))
             }
         }
         SpinBoxStyle {
@@ -203,7 +214,7 @@ GroupBoxStyle {
             function onValueChanged() {
                 var value = deviceAdd.spinBox1.value
                 mainWD.deviceAdd = value
-                connectOptionsWindow.mirrorSlaveId(value)
+                serialSettingWD.mirrorInWindow(w => w.mirrorSlaveId(value))
             }
         }
     }
@@ -251,7 +262,7 @@ GroupBoxStyle {
                 enabled: hideSerial && serialSettingWD.hideTimerSend
                 onValueChanged: {
                     mainWD.timerSend = value
-                    connectOptionsWindow.mirrorScanRate(value)
+                    serialSettingWD.mirrorInWindow(w => w.mirrorScanRate(value))
                 }
             }
         }
@@ -380,7 +391,7 @@ GroupBoxStyle {
                 stateConnectDevice.dotColor = "#9cff57"
                 buttonReadInfo.clicked()
                 mainWD.stopScanPort()
-                connectOptionsWindow.close()
+                connectOptionsWindowOnUse.close()
                 return
             }
             hideSerial = true
@@ -404,11 +415,11 @@ GroupBoxStyle {
             serialSettingWD.portList = ports
             serialSettingWD.portNotes = error === 0 ? mainWD.portDescriptions(ports) : []
             serialSettingWD.portsChanging = false
-            connectOptionsWindow.setPortList(ports)
+            serialSettingWD.mirrorInWindow(w => w.setPortList(ports))
             if (error === 0 && ports.length > 0 && !mainWD.checkPortExist(ports)) {
                 portCOMWD.combobox1.currentIndex = 0
                 mainWD.portname = ports[0]
-                connectOptionsWindow.mirrorPortIndex(0)
+                serialSettingWD.mirrorInWindow(w => w.mirrorPortIndex(0))
             } else if (error === 0 && ports.length > 0) {
                 serialSettingWD.showChosenPort() // still listed, maybe elsewhere
             } else if (error !== 0 && mainWD.portname !== "") {

@@ -2,7 +2,6 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
-import serialEnum 1.0
 import enumSensor 1.0
 import "../components"
 
@@ -39,73 +38,38 @@ Window {
     property bool mirroring: false
     property var portList: []
 
-    readonly property var dataBitsList: [
-        { text: "7", value: QSerialPort.Data7 },
-        { text: "8", value: QSerialPort.Data8 }
-    ]
-    readonly property var parityList: [
-        { text: "No Parity", value: QSerialPort.NoParity },
-        { text: "Even Parity", value: QSerialPort.EvenParity },
-        { text: "Odd Parity", value: QSerialPort.OddParity }
-    ]
-    readonly property var stopBitsList: [
-        { text: "1 stop", value: QSerialPort.OneStop },
-        { text: "2 stop", value: QSerialPort.TwoStop }
-    ]
-
-    function indexOfValue(list, value) {
-        for (var i = 0; i < list.length; ++i) {
-            if (list[i].value === value)
-                return i
-        }
-        return -1
+    // The controller's values, shown again after a configuration set them
+    // (connectOptions writes them) and when the window is made.
+    function showChoice(box, list, value) {
+        var index = connectOptions.indexOfValue(list, value)
+        if (index >= 0)
+            box.combobox1.currentIndex = index
     }
-
-    // Selects the entry with that value and writes it to the controller; an
-    // unknown value changes nothing.
-    function selectDataBits(v) {
-        var index = indexOfValue(dataBitsList, v)
-        if (index < 0)
-            return
-        connectOptionDataBits.combobox1.currentIndex = index
-        mainWD.dataBits = v
+    function showDataBits() {
+        showChoice(connectOptionDataBits, connectOptions.dataBitsList, mainWD.dataBits)
     }
-    function selectParity(v) {
-        var index = indexOfValue(parityList, v)
-        if (index < 0)
-            return
-        connectOptionParity.combobox1.currentIndex = index
-        mainWD.parity = v
+    function showParity() {
+        showChoice(connectOptionParity, connectOptions.parityList, mainWD.parity)
     }
-    function selectStopBits(v) {
-        var index = indexOfValue(stopBitsList, v)
-        if (index < 0)
-            return
-        connectOptionStopBits.combobox1.currentIndex = index
-        mainWD.stopBits = v
+    function showStopBits() {
+        showChoice(connectOptionStopBits, connectOptions.stopBitsList, mainWD.stopBits)
     }
-    function setTimeOut(ms) {
-        connectOptionTimeoutSpin.spinBox1.value = ms
-        mainWD.timeOuts = connectOptionTimeoutSpin.spinBox1.value
+    function showTimeOut() {
+        connectOptionTimeoutSpin.spinBox1.value = mainWD.timeOuts
     }
-
-    // Connection type and TCP server, as a configuration or the demo bus set
-    // them; the radio buttons follow the controller (below). Another value
-    // changes nothing.
-    function selectConnectType(v) {
-        if (Number(v) === SENSOR.TCP || Number(v) === SENSOR.SERIAL)
-            mainWD.connectType = Number(v)
+    function showConnectType() {
+        if (mainWD.connectType === SENSOR.TCP)
+            connectTypeTcp.checked = true
+        else
+            connectTypeSerial.checked = true
     }
-    function setIpAddress(text) {
-        mainWD.ipAddress = "" + text
+    function showIpAddress() {
         ipAddressWD2.textInput1.text = mainWD.ipAddress
     }
-    function setTcpPort(text) {
-        mainWD.portSever = "" + text
+    function showTcpPort() {
         tcpPortWD2.textInput1.text = mainWD.portSever
     }
-    function setAutoReconnect(on) {
-        mainWD.autoReconnect = !!on
+    function showAutoReconnect() {
         autoReconnectBox.checked = mainWD.autoReconnect
     }
 
@@ -172,9 +136,9 @@ Window {
         if (slaveId !== saveValueSlaveID)
             serialSettingWD.setSlaveId(slaveId)
         takeSnapshot()
-        mainWD.dataBits = dataBitsList[connectOptionDataBits.combobox1.currentIndex].value
-        mainWD.parity = parityList[connectOptionParity.combobox1.currentIndex].value
-        mainWD.stopBits = stopBitsList[connectOptionStopBits.combobox1.currentIndex].value
+        mainWD.dataBits = connectOptions.dataBitsList[connectOptionDataBits.combobox1.currentIndex].value
+        mainWD.parity = connectOptions.parityList[connectOptionParity.combobox1.currentIndex].value
+        mainWD.stopBits = connectOptions.stopBitsList[connectOptionStopBits.combobox1.currentIndex].value
         mainWD.timeOuts = connectOptionTimeoutSpin.spinBox1.value
         changeIndex = false
     }
@@ -202,12 +166,21 @@ Window {
     // Closing by the frame is a "Cancel".
     onClosing: restoreSnapshot()
 
+    // Made on first use: it starts from what the settings frame and the
+    // controller hold now, as if it had followed them all along.
     Component.onCompleted: {
-        mainWD.connectType = SENSOR.SERIAL
-        mainWD.dataBits = QSerialPort.Data8
-        mainWD.parity = QSerialPort.NoParity
-        mainWD.stopBits = QSerialPort.OneStop
-        mainWD.timeOuts = 1000
+        setPortList(serialSettingWD.portList)
+        mirrorPortIndex(serialSettingWD.portIndex)
+        mirrorBaudIndex(serialSettingWD.baudIndex)
+        mirrorSlaveId(serialSettingWD.slaveId)
+        mirrorScanRate(serialSettingWD.scanRate)
+        showDataBits()
+        showParity()
+        showStopBits()
+        showTimeOut()
+        showConnectType()
+        showIpAddress()
+        showTcpPort()
         var h = tcpFrame.y + tcpFrame.height + 10
         var w = serialFrame.width + 20 + 20 + 2 * buttonCancel.width + 10
         minimumHeight = h
@@ -274,7 +247,7 @@ Window {
                 textObj.width: baudRateWD2.textObj.width
                 typeDisplay: 1
                 combobox1.textRole: "text"
-                combobox1.model: connectOptionsWindow.dataBitsList
+                combobox1.model: connectOptions.dataBitsList
                 combobox1.currentIndex: 1
                 onChangeCurrentIndex: connectOptionsWindow.markChanged()
             }
@@ -286,7 +259,7 @@ Window {
                 textObj.width: baudRateWD2.textObj.width
                 typeDisplay: 1
                 combobox1.textRole: "text"
-                combobox1.model: connectOptionsWindow.parityList
+                combobox1.model: connectOptions.parityList
                 combobox1.currentIndex: 0
                 onChangeCurrentIndex: connectOptionsWindow.markChanged()
             }
@@ -298,7 +271,7 @@ Window {
                 textObj.width: baudRateWD2.textObj.width
                 typeDisplay: 1
                 combobox1.textRole: "text"
-                combobox1.model: connectOptionsWindow.stopBitsList
+                combobox1.model: connectOptions.stopBitsList
                 combobox1.currentIndex: 0
                 onChangeCurrentIndex: connectOptionsWindow.markChanged()
             }
@@ -359,8 +332,8 @@ Window {
             anchors.centerIn: parent
             textObj.text: ""
             spinBox1.width: 150
-            spinBox1.from: 0
-            spinBox1.to: 60000
+            spinBox1.from: connectOptions.timeOutFrom
+            spinBox1.to: connectOptions.timeOutTo
             spinBox1.stepSize: 100
             spinBox1.value: 1000
         }
@@ -396,10 +369,7 @@ Window {
     Connections {
         target: mainWD
         function onConnectTypeChanged() {
-            if (mainWD.connectType === SENSOR.TCP)
-                connectTypeTcp.checked = true
-            else
-                connectTypeSerial.checked = true
+            connectOptionsWindow.showConnectType()
         }
     }
 
@@ -476,7 +446,7 @@ Window {
                     colors: vitualWindow
                     textObj.text: "IP Address:"
                     inputWidth: 170
-                    textInput1.onEditingFinished: connectOptionsWindow.setIpAddress(textInput1.text)
+                    textInput1.onEditingFinished: connectOptions.setIpAddress(textInput1.text)
                 }
                 TextInputSyle {
                     id: tcpPortWD2
@@ -485,7 +455,7 @@ Window {
                     textObj.text: "Port:"
                     inputWidth: 70
                     textInput1.inputMethodHints: Qt.ImhDigitsOnly
-                    textInput1.onEditingFinished: connectOptionsWindow.setTcpPort(textInput1.text)
+                    textInput1.onEditingFinished: connectOptions.setTcpPort(textInput1.text)
                 }
             }
             CheckBox {

@@ -236,7 +236,7 @@ SceneTestCase {
         if (data.how === "apply") {
             tryCompare(find("serialSettingWD"), "connected", true)
             disconnectScene()
-            window.selectDataBits(QSerialPort.Data8)
+            find("connectOptions").selectDataBits(QSerialPort.Data8)
             compare(dataBits.currentIndex, 1)
         }
         window.hide()
@@ -289,7 +289,7 @@ SceneTestCase {
         disconnectScene()
         find("serialSettingWD").selectBaudrate(9600)
         find("serialSettingWD").setSlaveId(1)
-        window.setTimeOut(1000)
+        find("connectOptions").setTimeOut(1000)
         window.applyFeedbackMs = 200
     }
 

@@ -45,6 +45,8 @@ SceneTestCase {
             find("actionFactory").trigger()
         } else if (dialogName === "trafficWD") {
             find("actionTrafficMonitor").trigger()
+        } else if (dialogName === "connectOptionsWindow") {
+            find("actionConnection").trigger()
         } else if (dialogName === "dialogChooseID") {
             // A Modbus model: the button adds screens only for those.
             mainWD.nameSensor = "BX-TH485 - Temperature & humidity transmitter RS485"
@@ -59,7 +61,8 @@ SceneTestCase {
         return [{ tag: "factory login", name: "dialogPass", host: "mainAppWD" },
                 { tag: "slave ID scan", name: "dialogScanID", host: "mainAppWD" },
                 { tag: "add device", name: "dialogChooseID", host: "mainAppWD" },
-                { tag: "traffic monitor", name: "trafficWD", host: "vitualWindow" }]
+                { tag: "traffic monitor", name: "trafficWD", host: "vitualWindow" },
+                { tag: "connection window", name: "connectOptionsWindow", host: "vitualWindow" }]
     }
 
     function test_dialogsMadeOnFirstUse(data) {

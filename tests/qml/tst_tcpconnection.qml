@@ -23,6 +23,11 @@ SceneTestCase {
         return n
     }
 
+    // A control of the connection window (made by its first look-up).
+    function inWindow(name) {
+        return find(name, find("connectOptionsWindow"))
+    }
+
     function init() {
         consoleSpy.target = mainWD
         pointSpy.target = mainWD
@@ -42,7 +47,7 @@ SceneTestCase {
     }
 
     function test_fieldsRefuseWhatCannotBeAnAddressOrPort(data) {
-        const input = find(data.field).textInput1
+        const input = inWindow(data.field).textInput1
         input.text = data.good
         input.editingFinished()
         compare(mainWD[data.property], data.good)
@@ -55,25 +60,25 @@ SceneTestCase {
 
     function test_interfaceUpdatesSetTheControls() {
         mainWD.updateInterfaceMainApp(18, 2)
-        verify(find("connectTypeTcp").checked)
+        verify(inWindow("connectTypeTcp").checked)
         compare(Number(mainWD.connectType), 2)
         mainWD.updateInterfaceMainApp(19, "10.1.2.3")
-        compare(find("ipAddressWD2").textInput1.text, "10.1.2.3")
+        compare(inWindow("ipAddressWD2").textInput1.text, "10.1.2.3")
         compare(mainWD.ipAddress, "10.1.2.3")
         mainWD.updateInterfaceMainApp(20, "1502")
-        compare(find("tcpPortWD2").textInput1.text, "1502")
+        compare(inWindow("tcpPortWD2").textInput1.text, "1502")
         mainWD.updateInterfaceMainApp(21, false)
-        verify(!find("autoReconnectBox").checked)
+        verify(!inWindow("autoReconnectBox").checked)
         verify(!mainWD.autoReconnect)
         mainWD.updateInterfaceMainApp(21, true)
-        verify(find("autoReconnectBox").checked)
+        verify(inWindow("autoReconnectBox").checked)
         mainWD.updateInterfaceMainApp(18, 1)
-        verify(find("connectTypeSerial").checked)
+        verify(inWindow("connectTypeSerial").checked)
         compare(Number(mainWD.connectType), 1)
     }
 
     function test_reconnectCheckBoxSetsTheController() {
-        const box = find("autoReconnectBox")
+        const box = inWindow("autoReconnectBox")
         verify(box.checked)
         box.toggle()
         box.toggled()
@@ -89,13 +94,13 @@ SceneTestCase {
         const serial = find("serialSettingWD")
         mainWD.startDemoBus(true)
         tryVerify(() => mainWD.demoBusRunning, 20000, "the demo bus serves")
-        verify(find("connectTypeTcp").checked)
-        compare(find("ipAddressWD2").textInput1.text, "127.0.0.1")
-        compare(find("tcpPortWD2").textInput1.text, mainWD.portSever)
+        verify(inWindow("connectTypeTcp").checked)
+        compare(inWindow("ipAddressWD2").textInput1.text, "127.0.0.1")
+        compare(inWindow("tcpPortWD2").textInput1.text, mainWD.portSever)
         verify(Number(mainWD.portSever) > 0)
 
         find("connectOptionsWindow").show()
-        find("buttonApply").clicked()
+        inWindow("buttonApply").clicked()
         tryVerify(() => serial.connected, 20000, "connected over TCP")
         tryVerify(() => pointSpy.count > 0, 20000, "values arrive")
         compare(warningsContaining("TCP connection to"), 0)
@@ -104,6 +109,6 @@ SceneTestCase {
         tryVerify(() => !serial.connected, 20000, "disconnected")
         mainWD.stopDemoBus()
         verify(!mainWD.demoBusRunning)
-        find("connectOptionsWindow").selectConnectType(1)
+        find("connectOptions").selectConnectType(1)
     }
 }

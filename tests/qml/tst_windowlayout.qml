@@ -250,7 +250,7 @@ SceneTestCase {
         mainWD.connectType = SENSOR.TCP
         compare(port.lineText, "TCP 192.168.100.200:50213")
         compare(find("portLine").text, "TCP 192.168.100.200:50213")
-        verify(find("connectTypeTcp").checked)
+        verify(find("connectTypeTcp", find("connectOptionsWindow")).checked)
         const window = find("mainAppWD")
         waitForRendering(window.contentItem)
         compare(sceneSupport.clippedTexts(window).join("\n"), "")
@@ -261,7 +261,7 @@ SceneTestCase {
         list.itemAtIndex(0).clicked()
         port.combobox1.popup.close()
         compare(mainWD.connectType, SENSOR.SERIAL)
-        verify(find("connectTypeSerial").checked)
+        verify(find("connectTypeSerial", find("connectOptionsWindow")).checked)
         compare(port.lineText, "Demo bus (simulated)")
     }
 
@@ -343,7 +343,7 @@ SceneTestCase {
         frame.stale = true
         pairs.push(["stale legend on the chart", frame.chartAnalsys.legend.labelColor, chartBackground])
         frame.stale = false
-        const field = find("ipAddressWD2")
+        const field = find("ipAddressWD2", find("connectOptionsWindow"))
         pairs.push(["text field", field.textInput1.color, sceneSupport.find(field, "inputBox").color])
         pairs.push(["spin box buttons", sceneSupport.find(find("timerSendDataWD"), "upSign").color, scene.colorAllGroupBox])
         if (data.theme === "dark") {

@@ -102,10 +102,16 @@ void setTheme(MainWindow *controller, TableData::ThemeTable theme)
 // The connection window on the demo bus, then a device screen for slave ID 2.
 void windowShots(QObject *root, QQuickWindow *window, MainWindow *controller, const QString &dir)
 {
-    auto *connection = root->findChild<QQuickWindow *>(QStringLiteral("connectOptionsWindow"));
     controller->startDemoBus(false);
     QTimer::singleShot(3000, window, [=] {
-        connection->show();
+        // The window is made on first use: the Tools menu's "Connection".
+        QMetaObject::invokeMethod(child(root, "actionConnection"), "trigger");
+        auto *connection = root->findChild<QQuickWindow *>(QStringLiteral("connectOptionsWindow"));
+        if (!connection) {
+            std::printf("FAILED no connection window\n");
+            QCoreApplication::exit(1);
+            return;
+        }
         grabNextFrame(connection, dir + QStringLiteral("/connection-window-dark.png"), [=] {
             setTheme(controller, TableData::THEME_LIGHT);
             grabNextFrame(connection, dir + QStringLiteral("/connection-window-light.png"), [=] {
