@@ -3,6 +3,7 @@
 // pseudo-terminal: connect and read, scan, write from the Modbus window, the
 // port vanishing, the factory login. Any QML warning fails the test.
 
+#include "app/appenum.h"
 #include "settings/factorypassword.h"
 #include "tests/controllersupport.h"
 #include "tests/scenefixture.h"
@@ -97,6 +98,7 @@ private slots:
     void writeIsFollowedByARead_data();
     void writeIsFollowedByARead();
     void factoryLoginByReturn();
+    void connectionWindowMadeAfterAConfiguration();
 
 private:
     // Starts the simulator with the model on `slave` behind a link that the
@@ -468,6 +470,162 @@ void TestSceneConnect::factoryLoginByReturn()
     // The menu entry does nothing once the login is accepted.
     QMetaObject::invokeMethod(scene_->find(QStringLiteral("actionFactory")), "trigger");
     QVERIFY(!dialog->isVisible());
+}
+
+// The connection window is not made with the scene. Made after a
+// configuration and changes in the settings frame, it shows them as if it
+// had followed them all along; it then follows further ones, Cancel restores
+// what it showed, and Apply connects to the simulator with its framing.
+void TestSceneConnect::connectionWindowMadeAfterAConfiguration()
+{
+    QVERIFY(startSimulator());
+    ports_.set({QStringLiteral("ttyA"), link_, QStringLiteral("ttyC")});
+    scene_.reset(new Scene);
+    QVERIFY(scene_->loaded());
+    auto *mainWD = qobject_cast<MainWindow *>(scene_->mainWD());
+    QVERIFY(mainWD);
+    mainWD->setNameSensor(kModel);
+    QObject *settings = scene_->settings();
+    QObject *onUse = scene_->findMade(QStringLiteral("connectOptionsWindowOnUse"), nullptr);
+    QVERIFY(onUse);
+    const auto made = [onUse] { return onUse->property("window").value<QObject *>(); };
+    QVERIFY(!made());
+
+    QObject *portCombo = scene_->find(QStringLiteral("combobox1"), scene_->inSettings(QStringLiteral("portCOMWD")));
+    QTRY_COMPARE_WITH_TIMEOUT(portCombo->property("count").toInt(), 3, 10000);
+    portCombo->setProperty("currentIndex", 1);
+    QCOMPARE(mainWD->portname(), link_);
+
+    // As a configuration file or the demo bus gives them; an unknown data
+    // bits value changes nothing, a time-out beyond the range is held to it.
+    const QList<QPair<int, QVariant>> configuration{
+        {AppEnum::MAIN_APP_BAUDRATE, 19200},
+        {AppEnum::MAIN_APP_SLAVE_ID, 33},
+        {AppEnum::MAIN_APP_SCAN_RATE, 2500},
+        {AppEnum::CONNECT_OPTION_WINDOW_DATABIT, int(QSerialPort::Data7)},
+        {AppEnum::CONNECT_OPTION_WINDOW_DATABIT, 9},
+        {AppEnum::CONNECT_OPTION_WINDOW_PARITY, int(QSerialPort::EvenParity)},
+        {AppEnum::CONNECT_OPTION_WINDOW_STOPBIT, int(QSerialPort::TwoStop)},
+        {AppEnum::CONNECT_OPTION_WINDOW_TIMEOUT, 90000},
+        {AppEnum::CONNECT_OPTION_WINDOW_CONNECT_TYPE, int(SensorU::TCP)},
+        {AppEnum::CONNECT_OPTION_WINDOW_IP_ADDRESS, QStringLiteral("10.0.0.9")},
+        {AppEnum::CONNECT_OPTION_WINDOW_TCP_PORT, QStringLiteral("1502")},
+        {AppEnum::CONNECT_OPTION_WINDOW_AUTO_RECONNECT, false},
+    };
+    for (const auto &update : configuration)
+        emit mainWD->updateInterfaceMainApp(update.first, update.second);
+    QCOMPARE(mainWD->dataBits(), QSerialPort::Data7);
+    QCOMPARE(mainWD->parity(), QSerialPort::EvenParity);
+    QCOMPARE(mainWD->stopBits(), QSerialPort::TwoStop);
+    QCOMPARE(mainWD->timeOuts(), 60000);
+    QCOMPARE(mainWD->connectType(), SensorU::TCP);
+    QCOMPARE(mainWD->ipAddress(), QStringLiteral("10.0.0.9"));
+    QCOMPARE(mainWD->portSever(), QStringLiteral("1502"));
+    QVERIFY(!mainWD->autoReconnect());
+    QVERIFY(!made());
+
+    QMetaObject::invokeMethod(scene_->find(QStringLiteral("actionConnection")), "trigger");
+    auto *window = qobject_cast<QQuickWindow *>(made());
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(static_cast<QObject *>(window->transientParent()), scene_->root());
+    const auto field = [&](const char *name) { return scene_->find(QString::fromLatin1(name), window); };
+    const auto boxText = [&](const char *name) {
+        return scene_->find(QStringLiteral("combobox1"), field(name))->property("currentText").toString();
+    };
+    const auto spinValue = [&](const char *name) {
+        return scene_->find(QStringLiteral("spinBox1"), field(name))->property("value").toInt();
+    };
+    const auto inputText = [&](const char *name) {
+        return scene_->find(QStringLiteral("textInput1"), field(name))->property("text").toString();
+    };
+    QCOMPARE(boxText("portCOMWD2"), link_);
+    QCOMPARE(scene_->find(QStringLiteral("combobox1"), field("portCOMWD2"))->property("count").toInt(), 3);
+    QCOMPARE(boxText("baudRateWD2"), QStringLiteral("19200"));
+    QCOMPARE(boxText("connectOptionDataBits"), QStringLiteral("7"));
+    QCOMPARE(boxText("connectOptionParity"), QStringLiteral("Even Parity"));
+    QCOMPARE(boxText("connectOptionStopBits"), QStringLiteral("2 stop"));
+    QCOMPARE(spinValue("deviceAddWD2"), 33);
+    QCOMPARE(spinValue("connectOptionTimeoutSpin"), 60000);
+    QCOMPARE(spinValue("timerSendWD2"), 2500);
+    QVERIFY(field("connectTypeTcp")->property("checked").toBool());
+    QVERIFY(!field("connectTypeSerial")->property("checked").toBool());
+    QCOMPARE(inputText("ipAddressWD2"), QStringLiteral("10.0.0.9"));
+    QCOMPARE(inputText("tcpPortWD2"), QStringLiteral("1502"));
+    QVERIFY(!field("autoReconnectBox")->property("checked").toBool());
+    QVERIFY(!window->property("changeIndex").toBool());
+    // The snapshot that Cancel goes back to, taken as it was shown.
+    QCOMPARE(window->property("savePortName").toInt(), 1);
+    QCOMPARE(window->property("saveIndexBaudRateWD2").toInt(), 5);
+    QCOMPARE(window->property("saveIndexDataBits").toInt(), 0);
+    QCOMPARE(window->property("saveIndexParity").toInt(), 1);
+    QCOMPARE(window->property("saveIndexStopBits").toInt(), 1);
+    QCOMPARE(window->property("saveValueSlaveID").toInt(), 33);
+    QCOMPARE(window->property("saveValueResponeTimeout").toInt(), 60000);
+    QCOMPARE(window->property("saveValueTimeRepeat").toInt(), 2500);
+    // Its fixed size, from its frames and buttons as laid out.
+    QObject *tcpFrame = field("tcpFrame");
+    const int height = tcpFrame->property("y").toInt() + tcpFrame->property("height").toInt() + 10;
+    const int width = field("serialFrame")->property("width").toInt() + 20 + 20
+                      + 2 * field("buttonCancel")->property("width").toInt() + 10;
+    QCOMPARE(window->height(), height);
+    QCOMPARE(window->minimumHeight(), height);
+    QCOMPARE(window->maximumHeight(), height);
+    QCOMPARE(window->width(), width);
+    QCOMPARE(window->minimumWidth(), width);
+    QCOMPARE(window->maximumWidth(), width);
+
+    // Cancel: the edits go, the controller keeps its values.
+    scene_->find(QStringLiteral("combobox1"), field("connectOptionDataBits"))->setProperty("currentIndex", 1);
+    scene_->find(QStringLiteral("spinBox1"), field("deviceAddWD2"))->setProperty("value", 40);
+    QVERIFY(window->property("changeIndex").toBool());
+    click(field("buttonCancel"));
+    QTRY_VERIFY(!window->isVisible());
+    QCOMPARE(boxText("connectOptionDataBits"), QStringLiteral("7"));
+    QCOMPARE(spinValue("deviceAddWD2"), 33);
+    QCOMPARE(mainWD->dataBits(), QSerialPort::Data7);
+    QCOMPARE(int(mainWD->deviceAdd()), 33);
+
+    // Made, it follows what is set elsewhere while hidden.
+    const QList<QPair<int, QVariant>> plainFraming{
+        {AppEnum::CONNECT_OPTION_WINDOW_DATABIT, int(QSerialPort::Data8)},
+        {AppEnum::CONNECT_OPTION_WINDOW_PARITY, int(QSerialPort::NoParity)},
+        {AppEnum::CONNECT_OPTION_WINDOW_STOPBIT, int(QSerialPort::OneStop)},
+        {AppEnum::CONNECT_OPTION_WINDOW_CONNECT_TYPE, int(SensorU::SERIAL)},
+        {AppEnum::CONNECT_OPTION_WINDOW_AUTO_RECONNECT, true},
+    };
+    for (const auto &update : plainFraming)
+        emit mainWD->updateInterfaceMainApp(update.first, update.second);
+    call(settings, "setSlaveId", 1);
+    QCOMPARE(boxText("connectOptionDataBits"), QStringLiteral("8"));
+    QCOMPARE(boxText("connectOptionParity"), QStringLiteral("No Parity"));
+    QCOMPARE(boxText("connectOptionStopBits"), QStringLiteral("1 stop"));
+    QVERIFY(field("connectTypeSerial")->property("checked").toBool());
+    QVERIFY(field("autoReconnectBox")->property("checked").toBool());
+    QCOMPARE(spinValue("deviceAddWD2"), 1);
+
+    // Apply: the baud rate and time-out chosen here reach the settings frame
+    // and the controller, and the connection it starts reads the simulator
+    // (9600 8N1) once.
+    call(settings, "setScanRateChecked", false);
+    QSignalSpy finished(mainWD, SIGNAL(finishWork(int, int, int)));
+    QMetaObject::invokeMethod(scene_->find(QStringLiteral("actionConnection")), "trigger");
+    QCOMPARE(made(), static_cast<QObject *>(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->setProperty("applyFeedbackMs", 20);
+    scene_->find(QStringLiteral("combobox1"), field("baudRateWD2"))->setProperty("currentIndex", 3);
+    scene_->find(QStringLiteral("spinBox1"), field("connectOptionTimeoutSpin"))->setProperty("value", 1500);
+    click(field("buttonApply"));
+    QCOMPARE(mainWD->baudRate(), QSerialPort::Baud9600);
+    QCOMPARE(scene_->find(QStringLiteral("combobox1"), scene_->inSettings(QStringLiteral("baudRate1")))
+                 ->property("currentText").toString(),
+             QStringLiteral("9600"));
+    QCOMPARE(mainWD->timeOuts(), 1500);
+    QCOMPARE(window->property("saveValueResponeTimeout").toInt(), 1500);
+    QTRY_COMPARE_WITH_TIMEOUT(countWork(finished, kReadInfo, 0), 1, 20000);
+    QVERIFY(!window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!settings->property("connected").toBool(), 10000);
 }
 
 QTEST_MAIN(TestSceneConnect)
