@@ -84,8 +84,8 @@ GroupBoxStyle {
     // and the screen is announced before the add has ended.
     function hideAddDeviceDialog() { dialogChooseIDOnUse.hide() }
     function pressReadInfo() { buttonReadInfo.clicked() }
-    // The connection window mirrors these fields once it is made; it then
-    // starts from them (its Component.onCompleted).
+    // Passes a change of these fields to the connection window if it is
+    // made; a window made later starts from the fields as they are then.
     function mirrorInWindow(mirror) {
         if (connectOptionsWindowOnUse.window !== null)
             mirror(connectOptionsWindowOnUse.window)
