@@ -5,9 +5,9 @@ import my_chartFeeder 1.0
 import "../components"
 
 // The live chart of a data frame with its readout and its menu. The frame
-// makes it the first time the chart is shown, set up with series or fed
-// (it is not part of the scene at start: the chart library's types are
-// loaded with it); `feeder` keeps the points and runs the axes.
+// makes it the first time the chart is shown or fed (it is not part of the
+// scene at start: the chart library's types are loaded with it); `feeder`
+// keeps the points and runs the axes.
 Item {
     id: chartPane
     objectName: "chartPane"

@@ -15,7 +15,7 @@ import "../dialogs"
 // own screen id (the chart set-up also for SCREEN_ALL). The chart's logic
 // (axes, breaks, series on and off, readout) is its ChartFeeder's; its view
 // controls sit in the frame's title row while it is shown. The chart itself
-// (ChartPane) is made when it is first shown, set up or fed.
+// (ChartPane) is made when it is first shown or fed.
 GroupBoxStyle {
     id: frameDataAnalys
     objectName: "frameDataAnalys"
