@@ -85,11 +85,14 @@ void TestSceneChart::init()
     mainWD_ = scene.mainWD();
     frame_ = scene.find(QStringLiteral("dataAnalysWD"));
     QVERIFY(mainWD_ && frame_);
-    chart_ = frame_->findChild<QQuickItem *>(QStringLiteral("chartAnalsys"));
     feeder_ = frame_->findChild<ChartFeeder *>(QStringLiteral("chartFeeder"));
-    window_ = chart_ ? chart_->window() : nullptr;
-    QVERIFY(chart_ && feeder_ && window_);
+    auto *frameItem = qobject_cast<QQuickItem *>(frame_);
+    window_ = frameItem ? frameItem->window() : nullptr;
+    QVERIFY(feeder_ && window_);
     QVERIFY(QTest::qWaitForWindowExposed(window_));
+    // The chart is made when it is first needed.
+    chart_ = nullptr;
+    QVERIFY(!frame_->findChild<QQuickItem *>(QStringLiteral("chartAnalsys")));
 }
 
 void TestSceneChart::cleanup()
@@ -104,6 +107,8 @@ void TestSceneChart::showChart()
     QMetaObject::invokeMethod(mainWD_, "dataAnalysConsole",
                               Q_ARG(QVector<QVariantList>, (QVector<QVariantList>{{"", "Description"}})), Q_ARG(int, 0));
     frame_->setProperty("hideView", 3);
+    chart_ = frame_->findChild<QQuickItem *>(QStringLiteral("chartAnalsys"));
+    QVERIFY(chart_);
     QTRY_VERIFY(chart_->isVisible() && chart_->property("plotArea").toRectF().width() > 0);
 }
 
@@ -119,6 +124,8 @@ void TestSceneChart::read(int second, double temperature, double humidity)
 void TestSceneChart::legendClickTakesSeriesOutAndBack()
 {
     showChart();
+    if (QTest::currentTestFailed())
+        return;
     for (int s = 0; s < 10; ++s)
         read(s, 20 + s, 400 + s);
     auto *legend = chart_->property("legend").value<QtCharts::QLegend *>();
@@ -172,6 +179,8 @@ void TestSceneChart::saveChartImage()
     ControllerSupport::AnsweringDialogs dialogs;
     dialogs.answer = answer.isEmpty() ? QString() : pictures.filePath(answer);
     showChart();
+    if (QTest::currentTestFailed())
+        return;
     for (int s = 0; s < 10; ++s)
         read(s, 20 + s % 3, 50);
     QSignalSpy console(mainWD_, SIGNAL(debugConsole(QString, int)));
@@ -220,9 +229,13 @@ void TestSceneChart::breaksWhereNoReadingWasTaken()
     if (QTest::currentTestFailed())
         return;
     QObject *connect = line_.scene->inSettings(QStringLiteral("buttonConnect"));
-    QObject *temperature = chartSeries(frame_, ChartFeeder::seriesOfLine(kLineTemp));
-    QObject *humidity = chartSeries(frame_, ChartFeeder::seriesOfLine(kLineHumi));
-    QVERIFY(temperature && humidity);
+    // The first charted reading makes the chart, which is not on show yet.
+    QObject *temperature = nullptr;
+    QObject *humidity = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((temperature = chartSeries(frame_, ChartFeeder::seriesOfLine(kLineTemp)))
+                                 && (humidity = chartSeries(frame_, ChartFeeder::seriesOfLine(kLineHumi))),
+                             15000);
+    QVERIFY(!frame_->findChild<QQuickItem *>(QStringLiteral("chartAnalsys"))->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(feeder_->count(humidity) >= 2, 15000);
     frame_->setProperty("hideView", 3);
 

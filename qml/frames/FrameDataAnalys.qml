@@ -2,7 +2,6 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
 import QtQuick.Window 2.15
-import QtCharts 2.15
 import my_tabledata 1.0
 import my_chartFeeder 1.0
 import app.allEnum 1.0
@@ -15,7 +14,8 @@ import "../dialogs"
 // exit dialogs that act on that device. Takes only the controller signals for its
 // own screen id (the chart set-up also for SCREEN_ALL). The chart's logic
 // (axes, breaks, series on and off, readout) is its ChartFeeder's; its view
-// controls sit in the frame's title row while it is shown.
+// controls sit in the frame's title row while it is shown. The chart itself
+// (ChartPane) is made when it is first shown or fed.
 GroupBoxStyle {
     id: frameDataAnalys
     objectName: "frameDataAnalys"
@@ -51,14 +51,18 @@ GroupBoxStyle {
     property alias tableFactory: tableFactory
     property alias modelAnalsys: modelAnalsys
     property alias modelFactory: modelFactory
-    property alias chartAnalsys: chartAnalsys
     property alias chartFeeder: chartFeeder
-    property alias axisTime: axisTime
-    property alias axisValue: axisValue
     property alias chartToolbar: chartToolbar
-    property alias chartReadout: chartReadout
-    property alias chartMouse: chartMouse
-    property alias chartMenu: chartMenu
+    // The chart and its parts; null until the chart is made.
+    readonly property Item chartPane: chartLoader.item
+    readonly property Item chartAnalsys: chartPane ? chartPane.chart : null
+    readonly property QtObject axisTime: chartPane ? chartPane.axisTime : null
+    readonly property QtObject axisValue: chartPane ? chartPane.axisValue : null
+    readonly property Item chartReadout: chartPane ? chartPane.chartReadout : null
+    readonly property Item chartMouse: chartPane ? chartPane.chartMouse : null
+    readonly property QtObject chartMenu: chartPane ? chartPane.chartMenu : null
+    // The last chart set-up's type, given to the chart when it is made.
+    property int chartType: -1
     property alias warnningAnalsys: warnningAnalsys
     // The edit dialogs and the exit dialog are made on first use (null until then).
     readonly property QtObject dialogBaudrate: dialogBaudrateOnUse.window
@@ -68,20 +72,28 @@ GroupBoxStyle {
     property alias dialogEditValueOnUse: dialogEditValueOnUse
     property alias dialogExitChooseOnUse: dialogExitChooseOnUse
 
-    // The 18 series are made when the chart is first set up, fed or shown,
-    // not with the frame: a screen that never charts does not pay for them.
-    function ensureSeries() {
-        if (chartAnalsys.count > 0)
+    // The chart with its 18 series is made when it is first shown or fed,
+    // not with the frame: a screen that never charts does not pay for it.
+    function ensureChart() {
+        if (chartPane)
             return
+        chartLoader.setSource("ChartPane.qml", { feeder: chartFeeder, frame: frameDataAnalys })
+        const chart = chartPane.chart
         const made = []
         for (let i = 0; i < chartFeeder.seriesCount(); ++i)
-            made.push(chartAnalsys.createSeries(ChartView.SeriesTypeLine, chartFeeder.seriesName(i), axisTime, axisValue))
+            made.push(chart.createSeries(chartPane.lineSeriesType, chartFeeder.seriesName(i), axisTime, axisValue))
         chartFeeder.setSeries(made)
+        applyChartTheme(themeWD)
+        if (chartType >= 0)
+            chartFeeder.setUp(chartType)
     }
 
+    // Without a chart there are no points to empty: the chart takes the
+    // set-up when it is made.
     function settupChart(type) {
-        ensureSeries()
-        chartFeeder.setUp(type)
+        chartType = type
+        if (chartPane)
+            chartFeeder.setUp(type)
     }
 
     function readingArrived() {
@@ -106,13 +118,16 @@ GroupBoxStyle {
     // Stale values read dimmer in the legend too. A chart theme sets its own
     // label colour, so this follows every theme change.
     function restyleLegend() {
-        const light = chartAnalsys.theme === ChartView.ChartThemeLight
+        if (!chartAnalsys)
+            return
+        const light = chartAnalsys.theme === chartPane.lightTheme
         chartAnalsys.legend.labelColor = light ? (stale ? "#757575" : "#000000") : (stale ? "#a0a0a0" : "#ffffff")
     }
 
-    function applyTheme(theme) {
-        const light = theme === Material.Light
-        chartAnalsys.theme = light ? ChartView.ChartThemeLight : ChartView.ChartThemeDark
+    function applyChartTheme(theme) {
+        if (!chartAnalsys)
+            return
+        chartAnalsys.theme = theme === Material.Light ? chartPane.lightTheme : chartPane.darkTheme
         // A chart theme brings its own fonts.
         chartAnalsys.legend.font.pixelSize = fontSize14
         axisTime.labelsFont.pixelSize = axisLabelSize
@@ -120,6 +135,11 @@ GroupBoxStyle {
         // The theme recoloured the series; they keep their own colours.
         chartFeeder.restyle()
         restyleLegend()
+    }
+
+    function applyTheme(theme) {
+        const light = theme === Material.Light
+        applyChartTheme(theme)
         modelAnalsys.setThemeTable(light ? TableData.THEME_LIGHT : TableData.THEME_DARK)
         modelFactory.setThemeTable(light ? TableData.THEME_LIGHT : TableData.THEME_DARK)
     }
@@ -135,7 +155,7 @@ GroupBoxStyle {
     onStaleChanged: restyleLegend()
     onHideViewChanged: {
         if (hideView === FrameDataAnalys.ViewChart)
-            ensureSeries()
+            ensureChart()
     }
 
     Connections {
@@ -201,7 +221,7 @@ GroupBoxStyle {
             frameDataAnalys.noticeVisible = true
             frameDataAnalys.forgetReading()
         }
-        onSeriesWanted: frameDataAnalys.ensureSeries()
+        onSeriesWanted: frameDataAnalys.ensureChart()
     }
 
     TableData {
@@ -246,106 +266,23 @@ GroupBoxStyle {
         model: visible && frameDataAnalys.onScreen ? modelFactory : null
     }
 
-    ChartView {
-        id: chartAnalsys
-        objectName: "chartAnalsys"
-        anchors.fill: parent
-        visible: frameDataAnalys.chartShown
-        antialiasing: true
-        // The shadow costs start-up time even while the chart is hidden.
-        dropShadowEnabled: visible
-        margins.top: 0
-        margins.bottom: 5
-        margins.left: 5
-        margins.right: 5
-        legend.font.pixelSize: fontSize14
-        theme: ChartView.ChartThemeDark
-
-        // The feeder sets both ranges.
-        DateTimeAxis {
-            id: axisTime
-            objectName: "axisTime"
-            format: "hh:mm:ss dd/MM/yyyy"
-            tickCount: 5
-        }
-
-        ValueAxis {
-            id: axisValue
-            objectName: "axisValue"
-            tickCount: 8
-        }
-
-        ChartFeeder {
-            id: chartFeeder
-            objectName: "chartFeeder"
-            timeAxis: axisTime
-            valueAxis: axisValue
-            plotWidth: chartAnalsys.plotArea.width
-            seriesColors: vitualWindow.seriesColors
-            active: chartAnalsys.visible && frameDataAnalys.onScreen
-        }
-
-        // Wheel zooms, dragging pans (both stop the view following the
-        // readings), a double click follows them again, the right button
-        // opens the chart's menu; hovering shows the readout. The legend
-        // stays clickable above.
-        MouseArea {
-            id: chartMouse
-            objectName: "chartMouse"
-            property real lastX: 0
-            property real lastY: 0
-            readonly property bool dragging: pressed && (pressedButtons & Qt.LeftButton)
-            anchors.fill: parent
-            anchors.topMargin: chartAnalsys.legend.height
-            acceptedButtons: Qt.LeftButton | Qt.RightButton
-            hoverEnabled: true
-            cursorShape: dragging ? Qt.ClosedHandCursor : Qt.ArrowCursor
-            onWheel: function (wheel) {
-                chartFeeder.pause()
-                if (wheel.angleDelta.y > 0) {
-                    chartAnalsys.zoom(1.1)
-                    chartAnalsys.scrollRight(40)
-                } else {
-                    chartAnalsys.zoom(0.9)
-                }
-            }
-            onPressed: function (mouse) {
-                chartFeeder.hoverEnded()
-                if (mouse.button === Qt.RightButton) {
-                    chartMenu.popup()
-                    return
-                }
-                lastX = mouse.x
-                lastY = mouse.y
-            }
-            onPositionChanged: function (mouse) {
-                if (!dragging) {
-                    chartFeeder.hover(x + mouse.x, y + mouse.y, chartAnalsys.plotArea)
-                    return
-                }
-                if (mouse.x === lastX && mouse.y === lastY)
-                    return
-                chartFeeder.pause()
-                chartAnalsys.scrollLeft(mouse.x - lastX)
-                chartAnalsys.scrollUp(mouse.y - lastY)
-                lastX = mouse.x
-                lastY = mouse.y
-            }
-            onEntered: chartFeeder.hover(x + mouseX, y + mouseY, chartAnalsys.plotArea)
-            onExited: chartFeeder.hoverEnded()
-            onDoubleClicked: chartFeeder.goLive()
-        }
+    // Keeps the chart's points (also while the chart is hidden) and runs
+    // its axes once it is made.
+    ChartFeeder {
+        id: chartFeeder
+        objectName: "chartFeeder"
+        timeAxis: frameDataAnalys.axisTime
+        valueAxis: frameDataAnalys.axisValue
+        plotWidth: frameDataAnalys.chartAnalsys ? frameDataAnalys.chartAnalsys.plotArea.width : 1
+        seriesColors: vitualWindow.seriesColors
+        active: frameDataAnalys.chartShown && frameDataAnalys.onScreen
     }
 
-    // Above the chart, outside it: not part of a saved picture.
-    ChartReadout {
-        id: chartReadout
-        objectName: "chartReadout"
-        anchors.fill: chartAnalsys
-        colors: vitualWindow
-        visible: chartAnalsys.visible && chartFeeder.readout.visible === true
-        readout: chartFeeder.readout
-        plotArea: chartAnalsys.plotArea
+    Loader {
+        id: chartLoader
+        objectName: "chartLoader"
+        anchors.fill: parent
+        visible: frameDataAnalys.chartShown
     }
 
     // In the title row after the title (the main window's buttons hang over
@@ -388,17 +325,7 @@ GroupBoxStyle {
         when: chartToolbar.visible
     }
 
-    MenuStyle {
-        id: chartMenu
-        objectName: "chartMenu"
-        colors: vitualWindow
-        Action {
-            id: actionSaveChartImage
-            objectName: "actionSaveChartImage"
-            text: "Save chart image…"
-            onTriggered: mainWD.buttonSaveChartImageClick(chartAnalsys, frameDataAnalys.idScreen, frameDataAnalys.idDevice)
-        }
-    }
+
 
     Label {
         id: warnningAnalsys

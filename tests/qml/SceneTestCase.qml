@@ -64,6 +64,16 @@ TestCase {
         return onUse ? onUse.create() : null
     }
 
+    // Shows a data frame's chart and goes back to its view, as a user who
+    // looks at it once: the chart is made. Returns it.
+    function lookAtChart(frame) {
+        const view = frame.hideView
+        frame.hideView = 3
+        frame.hideView = view
+        verify(frame.chartAnalsys !== null, "the chart is made")
+        return frame.chartAnalsys
+    }
+
     function verifyNoWarnings() {
         compare(sceneSupport.takeWarnings().join("\n"), "", "QML warnings")
     }

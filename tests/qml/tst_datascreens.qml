@@ -60,6 +60,8 @@ SceneTestCase {
         mainAppWD().removeScreen(AppEnum.SCREEN_ALL)
         tryVerify(() => screenCount() === 0)
         scene.loginAccept = false
+        // The main frame's chart, as it is once the user has looked at it.
+        lookAtChart(frame())
     }
 
     function test_chartSetup_data() {
@@ -221,9 +223,12 @@ SceneTestCase {
         compare(f.chartAnalsys.theme, ChartView.ChartThemeDark)
         compare(f.axisTime.labelsFont.pixelSize, f.axisLabelSize)
         compare(f.axisValue.labelsFont.pixelSize, f.axisLabelSize)
-        // A screen created now takes the current theme.
+        // A screen created now takes the current theme, also when its chart
+        // is made later.
         const screen = addScreen("", 1, 7)
+        lookAtChart(screen.dataFrame)
         compare(screen.dataFrame.chartAnalsys.theme, ChartView.ChartThemeDark)
+        compare(screen.dataFrame.axisValue.labelsFont.pixelSize, f.axisLabelSize)
     }
 
     // A history denser than the plot's columns is drawn 1 pixel wide in the
@@ -351,10 +356,15 @@ SceneTestCase {
         mainWD.nameSensor = "BX-THC485 - CO2, temperature & humidity sensor"
         compare(mainWD.getGroupSensor(), SENSOR.MODBUS_GROUP) // prepares the sensor object
         const screen = addScreen("", 2, 9)
+        // The chart is made when first shown, with the sensor's series on.
+        verify(screen.dataFrame.chartAnalsys === null)
+        lookAtChart(screen.dataFrame)
         compare(shownNames(screen.dataFrame), ["Temperature", "Humidity", "C02"])
-        // A set-up for all screens reaches the main frame and every device screen.
+        // A set-up for all screens reaches the main frame and every device
+        // screen, also one whose chart is made after it.
         const other = addScreen("", 3, 10)
         mainWD.settupAnalysChart(SENSOR.NPK, AppEnum.SCREEN_ALL)
+        lookAtChart(other.dataFrame)
         for (const f of [frame(), screen.dataFrame, other.dataFrame])
             compare(shownNames(f), ["Nito", "Phosphorus", "Kali"])
     }

@@ -13,20 +13,31 @@ SceneTestCase {
         compare(mainAppWD.height, mainAppWD.maximumHeight)
     }
 
-    // Start-up makes no chart series and draws no chart shadow: the main
-    // screen opens on its table. Showing the chart makes both.
+    // Start-up makes no chart: the main screen opens on its table. Showing
+    // the chart makes it with its series; its shadow is drawn only while it
+    // is on show.
     function test_chartMadeWhenFirstShown() {
         const frame = find("dataAnalysWD")
         compare(frame.hideView, 1)
-        compare(frame.chartAnalsys.count, 0)
-        verify(!frame.chartAnalsys.dropShadowEnabled)
+        compare(frame.chartAnalsys, null)
+        compare(sceneSupport.find(frame, "chartAnalsys"), null)
         frame.noticeVisible = false
         frame.hideView = 3
-        compare(frame.chartAnalsys.count, frame.chartFeeder.seriesCount())
-        verify(frame.chartAnalsys.dropShadowEnabled)
+        const chart = frame.chartAnalsys
+        verify(chart !== null)
+        compare(chart.count, frame.chartFeeder.seriesCount())
+        verify(chart.visible)
+        verify(chart.dropShadowEnabled)
         frame.hideView = 1
         frame.noticeVisible = true
-        verify(!frame.chartAnalsys.dropShadowEnabled)
+        verify(!chart.visible)
+        verify(!chart.dropShadowEnabled)
+        // It stays made.
+        frame.noticeVisible = false
+        frame.hideView = 3
+        compare(frame.chartAnalsys, chart)
+        frame.hideView = 1
+        frame.noticeVisible = true
     }
 
     function test_objectGraph_data() {

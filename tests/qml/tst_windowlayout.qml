@@ -179,15 +179,15 @@ SceneTestCase {
         compare(frame.y, screen.buttonExport.y + screen.buttonExport.height + margin)
         compare(frame.width, screen.width - 2 * margin)
         compare(frame.y + frame.height, screen.height - margin)
+        // The table takes the frame's room, the chart too once shown.
+        compare(frame.tableAnalsys.width, frame.availableWidth)
+        frame.hideView = 3
+        tryVerify(() => frame.chartAnalsys !== null && frame.chartAnalsys.visible)
         ;[frame.tableAnalsys, frame.chartAnalsys, screen.buttonView, screen.buttonExport, screen.infoLabel].forEach(item => {
             const r = item.mapToItem(null, 0, 0, item.width, item.height)
             verify(r.x >= 0 && r.y >= 0 && r.x + r.width <= screen.width && r.y + r.height <= screen.height,
                    item.objectName + " lies inside the window: " + r)
         })
-        // The table takes the frame's room, the chart too once shown.
-        compare(frame.tableAnalsys.width, frame.availableWidth)
-        frame.hideView = 3
-        tryVerify(() => frame.chartAnalsys.visible)
         compare(frame.chartAnalsys.width, frame.availableWidth)
         compare(frame.chartAnalsys.height, frame.availableHeight)
     }
@@ -278,6 +278,7 @@ SceneTestCase {
 
     function test_staleValues(data) {
         const frame = find("dataAnalysWD")
+        const chart = lookAtChart(frame)
         const settings = find("serialSettingWD")
         mainWD.timerSend = 500
         mainWD.timeOuts = 0
@@ -301,13 +302,13 @@ SceneTestCase {
         compare(frame.tableFactory.opacity, 0.5)
         verify(find("staleLabel").visible)
         compare(find("staleLabel").text, "Stale · read at " + read)
-        verify(Qt.colorEqual(frame.chartAnalsys.legend.labelColor, "#a0a0a0"))
+        verify(Qt.colorEqual(chart.legend.labelColor, "#a0a0a0"))
         // A fresh reading replaces them.
         mainWD.dataAnalysConsole(registerMap, 0)
         verify(!frame.stale)
         compare(frame.tableAnalsys.opacity, 1)
         verify(!find("staleLabel").visible)
-        verify(Qt.colorEqual(frame.chartAnalsys.legend.labelColor, "#ffffff"))
+        verify(Qt.colorEqual(chart.legend.labelColor, "#ffffff"))
         if (settings.connected)
             mainWD.checkConnect(false)
         tryVerify(() => !settings.connected)
@@ -338,10 +339,11 @@ SceneTestCase {
             ["stale time on a frame", scene.colorStale, scene.colorAllGroupBox],
         ]
         // The chart themes' backgrounds.
-        const chartBackground = data.theme === "dark" ? frame.chartAnalsys.backgroundColor : "white"
-        pairs.push(["fresh legend on the chart", frame.chartAnalsys.legend.labelColor, chartBackground])
+        const chart = lookAtChart(frame)
+        const chartBackground = data.theme === "dark" ? chart.backgroundColor : "white"
+        pairs.push(["fresh legend on the chart", chart.legend.labelColor, chartBackground])
         frame.stale = true
-        pairs.push(["stale legend on the chart", frame.chartAnalsys.legend.labelColor, chartBackground])
+        pairs.push(["stale legend on the chart", chart.legend.labelColor, chartBackground])
         frame.stale = false
         const field = find("ipAddressWD2", find("connectOptionsWindow"))
         pairs.push(["text field", field.textInput1.color, sceneSupport.find(field, "inputBox").color])
