@@ -187,9 +187,9 @@ ApplicationWindow {
         if (work === SENSOR.READINFO)
             serialSettingWD.pressReadInfo()
         else if (work === SENSOR.READ)
-            modbusWD.pressRead()
+            modbusWDOnUse.create().pressRead()
         else if (work === SENSOR.WRITE)
-            modbusWD.pressWrite()
+            modbusWDOnUse.create().pressWrite()
     }
 
     function logWarning(text) {
@@ -302,7 +302,7 @@ ApplicationWindow {
             connectOptions.setAutoReconnect(value)
             break
         case AppEnum.MODBUS_WINDOW_DISPLAY_FORMAT:
-            modbusWD.selectDisplayFormat(String(value))
+            mainWD.displayFormat = String(value)
             break
         case AppEnum.DIALOG_PROCESSBAR_SCAN:
             dialogScanIDOnUse.create().progress = Number(value)
@@ -476,10 +476,18 @@ ApplicationWindow {
         }
     }
 
-    ModbusOptionsWD {
-        id: modbusWD
-        objectName: "modbusWD"
-        visible: false
+    // Made on first use, not with the scene.
+    WindowOnUse {
+        id: modbusWDOnUse
+        objectName: "modbusWDOnUse"
+        // It hangs from the host window, as it did when made with the scene.
+        host: vitualWindow
+        component: Component {
+            ModbusOptionsWD {
+                objectName: "modbusWD"
+                visible: false
+            }
+        }
     }
 
     // Made on first use, not with the scene.
@@ -583,7 +591,7 @@ ApplicationWindow {
                     id: actionModbus
                     objectName: "actionModbus"
                     text: "Modbus"
-                    onTriggered: modbusWD.show()
+                    onTriggered: modbusWDOnUse.show()
                 }
                 Action {
                     id: actionTrafficMonitor

@@ -229,7 +229,7 @@ GroupBoxStyle {
         objectName: "modelAnalsys"
         // A raw register read shows in the Modbus window's format and addresses.
         displayFormat: mainWD.displayFormat
-        referenceAddresses: modbusWD.referenceAddresses
+        referenceAddresses: modbusWDOnUse.window !== null && modbusWDOnUse.window.referenceAddresses
         onSendTypeDialogEdit: function (typeDialog, datas) { frameDataAnalys.openEditDialog(typeDialog, datas) }
     }
 

@@ -58,9 +58,6 @@ Window {
     function pressRead() { loadContent().pressRead() }
     function pressWrite() { loadContent().pressWrite() }
 
-    // A display format brought by a configuration file.
-    function selectDisplayFormat(name) { mainWD.displayFormat = name }
-
     // Every change of the start address text: 0..9998 is taken, anything
     // else is refused with a console warning and the old address stays.
     function applyStartAddress(text) {

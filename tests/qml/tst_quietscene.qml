@@ -47,6 +47,8 @@ SceneTestCase {
             find("actionTrafficMonitor").trigger()
         } else if (dialogName === "connectOptionsWindow") {
             find("actionConnection").trigger()
+        } else if (dialogName === "modbusWD") {
+            find("actionModbus").trigger()
         } else if (dialogName === "dialogChooseID") {
             // A Modbus model: the button adds screens only for those.
             mainWD.nameSensor = "BX-TH485 - Temperature & humidity transmitter RS485"
@@ -62,7 +64,8 @@ SceneTestCase {
                 { tag: "slave ID scan", name: "dialogScanID", host: "mainAppWD" },
                 { tag: "add device", name: "dialogChooseID", host: "mainAppWD" },
                 { tag: "traffic monitor", name: "trafficWD", host: "vitualWindow" },
-                { tag: "connection window", name: "connectOptionsWindow", host: "vitualWindow" }]
+                { tag: "connection window", name: "connectOptionsWindow", host: "vitualWindow" },
+                { tag: "Modbus window", name: "modbusWD", host: "vitualWindow" }]
     }
 
     function test_dialogsMadeOnFirstUse(data) {

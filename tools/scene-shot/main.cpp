@@ -61,13 +61,19 @@ QObject *child(QObject *root, const char *name)
 // CD AB values with references: two typed and written, then read back.
 void modbusShots(QObject *root, QQuickWindow *window, MainWindow *controller, const QString &dir)
 {
-    auto *modbus = root->findChild<QQuickWindow *>(QStringLiteral("modbusWD"));
     controller->startDemoBus(false);
     QTimer::singleShot(3000, window, [=] {
         QMetaObject::invokeMethod(child(root, "serialSettingWD"), "setScanRate", Q_ARG(QVariant, 60000));
         QMetaObject::invokeMethod(child(root, "buttonConnect"), "clicked");
         QTimer::singleShot(4000, window, [=] {
-            modbus->show();
+            // Tools > Modbus makes and shows the window.
+            QMetaObject::invokeMethod(child(root, "actionModbus"), "trigger");
+            auto *modbus = root->findChild<QQuickWindow *>(QStringLiteral("modbusWD"));
+            if (!modbus) {
+                std::printf("FAILED no Modbus window\n");
+                QCoreApplication::exit(1);
+                return;
+            }
             QTimer::singleShot(1000, window, [=] {
                 child(child(modbus, "funcCode"), "combobox1")->setProperty("currentIndex", 3);
                 child(child(modbus, "startAddress"), "textInput1")->setProperty("text", QStringLiteral("100"));
