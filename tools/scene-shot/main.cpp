@@ -57,6 +57,19 @@ QObject *child(QObject *root, const char *name)
     return root->findChild<QObject *>(QString::fromLatin1(name));
 }
 
+// Triggers the menu action that makes and shows a window made on first use;
+// the window, or null (the run then ends as failed).
+QQuickWindow *openedWindow(QObject *root, const char *action, const char *name)
+{
+    QMetaObject::invokeMethod(child(root, action), "trigger");
+    auto *opened = root->findChild<QQuickWindow *>(QString::fromLatin1(name));
+    if (!opened) {
+        std::printf("FAILED no window %s\n", name);
+        QCoreApplication::exit(1);
+    }
+    return opened;
+}
+
 // Holding registers 100..105 of the demo bus's first sensor as three Float32
 // CD AB values with references: two typed and written, then read back.
 void modbusShots(QObject *root, QQuickWindow *window, MainWindow *controller, const QString &dir)
@@ -66,14 +79,9 @@ void modbusShots(QObject *root, QQuickWindow *window, MainWindow *controller, co
         QMetaObject::invokeMethod(child(root, "serialSettingWD"), "setScanRate", Q_ARG(QVariant, 60000));
         QMetaObject::invokeMethod(child(root, "buttonConnect"), "clicked");
         QTimer::singleShot(4000, window, [=] {
-            // Tools > Modbus makes and shows the window.
-            QMetaObject::invokeMethod(child(root, "actionModbus"), "trigger");
-            auto *modbus = root->findChild<QQuickWindow *>(QStringLiteral("modbusWD"));
-            if (!modbus) {
-                std::printf("FAILED no Modbus window\n");
-                QCoreApplication::exit(1);
+            auto *modbus = openedWindow(root, "actionModbus", "modbusWD");
+            if (!modbus)
                 return;
-            }
             QTimer::singleShot(1000, window, [=] {
                 child(child(modbus, "funcCode"), "combobox1")->setProperty("currentIndex", 3);
                 child(child(modbus, "startAddress"), "textInput1")->setProperty("text", QStringLiteral("100"));
@@ -110,14 +118,9 @@ void windowShots(QObject *root, QQuickWindow *window, MainWindow *controller, co
 {
     controller->startDemoBus(false);
     QTimer::singleShot(3000, window, [=] {
-        // The window is made on first use: the Tools menu's "Connection".
-        QMetaObject::invokeMethod(child(root, "actionConnection"), "trigger");
-        auto *connection = root->findChild<QQuickWindow *>(QStringLiteral("connectOptionsWindow"));
-        if (!connection) {
-            std::printf("FAILED no connection window\n");
-            QCoreApplication::exit(1);
+        auto *connection = openedWindow(root, "actionConnection", "connectOptionsWindow");
+        if (!connection)
             return;
-        }
         grabNextFrame(connection, dir + QStringLiteral("/connection-window-dark.png"), [=] {
             setTheme(controller, TableData::THEME_LIGHT);
             grabNextFrame(connection, dir + QStringLiteral("/connection-window-light.png"), [=] {
