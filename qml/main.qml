@@ -541,102 +541,110 @@ ApplicationWindow {
                 objectName: "menuFile"
                 colors: vitualWindow
                 title: "File"
-                Action {
-                    id: actionOpen
-                    objectName: "actionOpen"
-                    text: "Open"
-                    shortcut: "Ctrl+O"
-                    onTriggered: mainWD.openConfig()
-                }
-                Action {
-                    id: actionSave
-                    objectName: "actionSave"
-                    text: "Save"
-                    shortcut: "Ctrl+S"
-                    onTriggered: mainWD.saveConfig()
-                }
+                entries: [
+                    Action {
+                        id: actionOpen
+                        objectName: "actionOpen"
+                        text: "Open"
+                        shortcut: "Ctrl+O"
+                        onTriggered: mainWD.openConfig()
+                    },
+                    Action {
+                        id: actionSave
+                        objectName: "actionSave"
+                        text: "Save"
+                        shortcut: "Ctrl+S"
+                        onTriggered: mainWD.saveConfig()
+                    }
+                ]
             }
             MenuStyle {
                 id: menuTools
                 objectName: "menuTools"
                 colors: vitualWindow
                 title: "Tools"
-                Action {
-                    id: actionConnection
-                    objectName: "actionConnection"
-                    text: "Connection"
-                    onTriggered: connectOptionsWindowOnUse.show()
-                }
-                Action {
-                    id: actionDemoBus
-                    objectName: "actionDemoBus"
-                    text: mainWD.demoBusRunning ? "Stop demo bus" : "Start demo bus"
-                    onTriggered: {
-                        if (mainWD.demoBusRunning)
-                            mainWD.stopDemoBus()
-                        else
-                            mainWD.startDemoBus(false)
+                entries: [
+                    Action {
+                        id: actionConnection
+                        objectName: "actionConnection"
+                        text: "Connection"
+                        onTriggered: connectOptionsWindowOnUse.show()
+                    },
+                    Action {
+                        id: actionDemoBus
+                        objectName: "actionDemoBus"
+                        text: mainWD.demoBusRunning ? "Stop demo bus" : "Start demo bus"
+                        onTriggered: {
+                            if (mainWD.demoBusRunning)
+                                mainWD.stopDemoBus()
+                            else
+                                mainWD.startDemoBus(false)
+                        }
+                    },
+                    Action {
+                        id: actionFactory
+                        objectName: "actionFactory"
+                        text: "Factory"
+                        onTriggered: {
+                            if (!loginAccept)
+                                dialogPassOnUse.show()
+                        }
+                    },
+                    Action {
+                        id: actionModbus
+                        objectName: "actionModbus"
+                        text: "Modbus"
+                        onTriggered: modbusWDOnUse.show()
+                    },
+                    Action {
+                        id: actionTrafficMonitor
+                        objectName: "actionTrafficMonitor"
+                        text: "Traffic Monitor"
+                        onTriggered: trafficWDOnUse.show()
                     }
-                }
-                Action {
-                    id: actionFactory
-                    objectName: "actionFactory"
-                    text: "Factory"
-                    onTriggered: {
-                        if (!loginAccept)
-                            dialogPassOnUse.show()
-                    }
-                }
-                Action {
-                    id: actionModbus
-                    objectName: "actionModbus"
-                    text: "Modbus"
-                    onTriggered: modbusWDOnUse.show()
-                }
-                Action {
-                    id: actionTrafficMonitor
-                    objectName: "actionTrafficMonitor"
-                    text: "Traffic Monitor"
-                    onTriggered: trafficWDOnUse.show()
-                }
+                ]
             }
             MenuStyle {
                 id: menuView
                 objectName: "menuView"
                 colors: vitualWindow
                 title: "View"
-                Action {
-                    id: actionDark
-                    objectName: "actionDark"
-                    text: "Dark"
-                    shortcut: "Ctrl+D"
-                    onTriggered: {
-                        if (themeWD !== Material.Dark)
-                            themeDarkSetup()
+                entries: [
+                    Action {
+                        id: actionDark
+                        objectName: "actionDark"
+                        text: "Dark"
+                        shortcut: "Ctrl+D"
+                        onTriggered: {
+                            if (themeWD !== Material.Dark)
+                                themeDarkSetup()
+                        }
+                    },
+                    Action {
+                        id: actionLight
+                        objectName: "actionLight"
+                        text: "Light"
+                        shortcut: "Ctrl+L"
+                        onTriggered: {
+                            if (themeWD !== Material.Light)
+                                themeLightSetup()
+                        }
                     }
-                }
-                Action {
-                    id: actionLight
-                    objectName: "actionLight"
-                    text: "Light"
-                    shortcut: "Ctrl+L"
-                    onTriggered: {
-                        if (themeWD !== Material.Light)
-                            themeLightSetup()
-                    }
-                }
+                ]
             }
             MenuStyle {
                 id: menuHelp
                 objectName: "menuHelp"
                 colors: vitualWindow
                 title: "Help"
-                Action {
-                    id: actionAbout
-                    objectName: "actionAbout"
-                    text: "About"
-                    onTriggered: dialogAbout.show()
-                }
+                entries: [
+                    Action {
+                        id: actionAbout
+                        objectName: "actionAbout"
+                        text: "About"
+                        onTriggered: dialogAbout.show()
+                    }
+                ]
             }
         }
 

@@ -10,6 +10,18 @@ Menu {
     // The palette: an object with the palette's colour properties (the
     // scene root).
     property QtObject colors
+    // Actions whose entries are made when the menu first opens, not with the
+    // menu: the actions, and their shortcuts, are there from the start.
+    property list<Action> entries
+    property bool entriesMade: false
+
+    onAboutToShow: {
+        if (entriesMade)
+            return
+        entriesMade = true
+        for (let i = 0; i < entries.length; ++i)
+            addAction(entries[i])
+    }
 
     topPadding: 0
     bottomPadding: 0

@@ -85,6 +85,34 @@ SceneTestCase {
         dialog.hide()
     }
 
+    // A menu's entries are made when it first opens; its actions and their
+    // shortcuts work before.
+    function test_menuEntriesMadeOnFirstOpen() {
+        const menu = find("menuView")
+        compare(menu.count, 0, "no entry made with the scene")
+        const mainAppWD = find("mainAppWD")
+        mainAppWD.requestActivate()
+        tryVerify(() => mainAppWD.active)
+        sceneSupport.keyClick(mainAppWD, Qt.Key_L, Qt.ControlModifier)
+        tryCompare(scene, "themeDataLog", 1)
+        sceneSupport.keyClick(mainAppWD, Qt.Key_D, Qt.ControlModifier)
+        tryCompare(scene, "themeDataLog", 0)
+        compare(menu.count, 0)
+        menu.open()
+        tryVerify(() => menu.opened)
+        compare(menu.count, 2)
+        compare(menu.itemAt(0).text, "Dark")
+        compare(menu.itemAt(1).text, "Light")
+        compare(sceneSupport.find(menu.itemAt(1), "itemShortcut").text, "Ctrl+L")
+        verify(menu.height >= 2 * menu.itemAt(0).height, "the opened menu holds its entries")
+        menu.close()
+        tryVerify(() => !menu.visible)
+        menu.open()
+        compare(menu.count, 2, "made once")
+        menu.close()
+        tryVerify(() => !menu.visible)
+    }
+
     function test_editDialogsMadeOnFirstUse_data() {
         return [{ tag: "edit value", name: "dialogEditValue", row: 1, host: "mainAppWD" },
                 { tag: "baud rate", name: "dialogBaudrate", row: 2, host: "mainAppWD" }]
