@@ -28,6 +28,7 @@ private Q_SLOTS:
 
     void messageForms_data();
     void messageForms();
+    void messageFormsEscapeTheirText();
     void frames_data();
     void frames();
     void responseTakesFunctionOfItsRequest_data();
@@ -67,6 +68,18 @@ void TestConsoleText::messageForms()
     QCOMPARE(warnForm(text), warn);
     // The error form is red whatever the theme.
     QCOMPARE(errorForm("USB unplugin"), QStringLiteral("<font color='red'>[ERROR]-USB unplugin</font>"));
+}
+
+// A port name, a path or a system error in a console line is shown as
+// written: the forms are the only markup of the lines that the Data Log and
+// a device screen's information line draw as styled text.
+void TestConsoleText::messageFormsEscapeTheirText()
+{
+    const QString outside = QStringLiteral("/tmp/<b>x</b> & 'y' \"z\"");
+    const QString escaped = QStringLiteral("/tmp/&lt;b&gt;x&lt;/b&gt; &amp; 'y' &quot;z&quot;");
+    QCOMPARE(errorForm(outside), QStringLiteral("<font color='red'>[ERROR]-") + escaped + QStringLiteral("</font>"));
+    QCOMPARE(infoForm(outside), QStringLiteral("<font color='#33691e'>[INFO]-") + escaped + QStringLiteral("</font>"));
+    QCOMPARE(warnForm(outside), QStringLiteral("<font color='#d500f9'>[WARN]-") + escaped + QStringLiteral("</font>"));
 }
 
 void TestConsoleText::frames_data()

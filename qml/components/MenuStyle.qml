@@ -13,12 +13,10 @@ Menu {
     // Actions whose entries are made when the menu first opens, not with the
     // menu: the actions, and their shortcuts, are there from the start.
     property list<Action> entries
-    property bool entriesMade: false
 
     onAboutToShow: {
-        if (entriesMade)
+        if (count > 0)
             return
-        entriesMade = true
         for (let i = 0; i < entries.length; ++i)
             addAction(entries[i])
     }

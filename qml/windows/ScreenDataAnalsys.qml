@@ -90,6 +90,8 @@ ApplicationWindow {
         anchors.verticalCenter: buttonExport.verticalCenter
         anchors.right: buttonView.left
         anchors.rightMargin: maginMain
+        // Console lines: the controller's forms are their only markup, and
+        // they escape what they carry (a port, a path, a system error).
         textFormat: Text.StyledText
         elide: Text.ElideRight
         font.pixelSize: fontSize14
