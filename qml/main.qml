@@ -15,18 +15,17 @@ import "frames"
 import "windows"
 import "dialogs"
 
-// The scene root: an invisible host window that owns the main window, the
+// The scene root: a host window, never shown, that owns the main window, the
 // option windows, the controller and the palette. The frames, windows and
 // dialogs read the palette, the scene flags and the ids below by name; the
 // styled controls take the root as their palette object (`colors`).
 ApplicationWindow {
     id: vitualWindow
     objectName: "vitualWindow"
-    visible: true
-    opacity: 0
-    width: 1
-    height: 1
-    flags: Qt.FramelessWindowHint
+    // Never shown: a window costs a platform window and a render of its own.
+    // The windows that hang from it are shown with show(), which does not
+    // wait for their transient parent.
+    visible: false
     title: "Brixel Sensor"
 
     signal closeAllWindow()
@@ -35,13 +34,14 @@ ApplicationWindow {
     property bool hideSerial: true
     property bool loginAccept: false
     property int numberIDdialog: TableData.UNKNOWN_DIA
-    property int themeDataLog: TableData.THEME_LIGHT
+    property int themeDataLog: TableData.THEME_DARK
     property string sourceImageCurrent: ""
     property string httpCurrent: ""
-    property int themeWD: Material.Light
+    property int themeWD: Material.Dark
 
     // Palette (assigned by themeDarkSetup() / themeLightSetup()). Eight-digit
-    // colours are alpha first.
+    // colours are alpha first. The scene starts in the dark theme, its
+    // palette already in the dark colours.
     readonly property var paletteDark: ({
         colorMainWD: "#303030", colorText: "white", colorTextHighlight: "#f48fb1",
         colorTextTable: "white", boderColorTable: "#424242", scrollBarColor: "#757575",
@@ -87,44 +87,44 @@ ApplicationWindow {
     readonly property var sensorListDark: ({ colorDropDowmListSensor: "#424242", colorBoxItemListSensorHightLight: "#6d6d6d" })
     readonly property var sensorListLight: ({ colorDropDowmListSensor: "#d6d7d7", colorBoxItemListSensorHightLight: "#e6ffff" })
 
-    property color colorMainWD
-    property color colorText
-    property color colorTextHighlight
-    property color colorTextTable
-    property color boderColorTable
-    property color scrollBarColor
-    property color colorMenuBar
-    property color colorMenuBarItem
-    property color borderColorMenuBarItem
-    property color colorMenuBarBorder
-    property color colorTextMennuBar
-    property color colorTextMennuBarHighlight
-    property color colorMenuItem
-    property color colorMenuItemHighlight
-    property color borderColorMenuItem
-    property color colorTextMenuItem
-    property color colorTextMenuItemHighlight
-    property color borderColorAllGroupBox
-    property color colorAllGroupBox
-    property color colorTextAllGroupBox
-    property color colorTextBox
-    property color colorBox
-    property color colorBoxItem
-    property color borderColorBoxItem
-    property color colorBoxHightLight
-    property color boderColorBox
-    property color colorCheckBox
-    property color colorTextButton
-    property color colorTextButtonPressed
-    property color colorButton
-    property color colorButtonPressed
-    property color colorProgressBarBorder
-    property color colorProgressBar
-    property color colorProgressBarContent
-    property color colorDialogScan
-    property color colorTrafficFailed
-    property color colorDropDowmListSensor
-    property color colorStale
+    property color colorMainWD: paletteDark.colorMainWD
+    property color colorText: paletteDark.colorText
+    property color colorTextHighlight: paletteDark.colorTextHighlight
+    property color colorTextTable: paletteDark.colorTextTable
+    property color boderColorTable: paletteDark.boderColorTable
+    property color scrollBarColor: paletteDark.scrollBarColor
+    property color colorMenuBar: paletteDark.colorMenuBar
+    property color colorMenuBarItem: paletteDark.colorMenuBarItem
+    property color borderColorMenuBarItem: paletteDark.borderColorMenuBarItem
+    property color colorMenuBarBorder: paletteDark.colorMenuBarBorder
+    property color colorTextMennuBar: paletteDark.colorTextMennuBar
+    property color colorTextMennuBarHighlight: paletteDark.colorTextMennuBarHighlight
+    property color colorMenuItem: paletteDark.colorMenuItem
+    property color colorMenuItemHighlight: paletteDark.colorMenuItemHighlight
+    property color borderColorMenuItem: paletteDark.borderColorMenuItem
+    property color colorTextMenuItem: paletteDark.colorTextMenuItem
+    property color colorTextMenuItemHighlight: paletteDark.colorTextMenuItemHighlight
+    property color borderColorAllGroupBox: paletteDark.borderColorAllGroupBox
+    property color colorAllGroupBox: paletteDark.colorAllGroupBox
+    property color colorTextAllGroupBox: paletteDark.colorTextAllGroupBox
+    property color colorTextBox: paletteDark.colorTextBox
+    property color colorBox: paletteDark.colorBox
+    property color colorBoxItem: paletteDark.colorBoxItem
+    property color borderColorBoxItem: paletteDark.borderColorBoxItem
+    property color colorBoxHightLight: paletteDark.colorBoxHightLight
+    property color boderColorBox: paletteDark.boderColorBox
+    property color colorCheckBox: paletteDark.colorCheckBox
+    property color colorTextButton: paletteDark.colorTextButton
+    property color colorTextButtonPressed: paletteDark.colorTextButtonPressed
+    property color colorButton: paletteDark.colorButton
+    property color colorButtonPressed: paletteDark.colorButtonPressed
+    property color colorProgressBarBorder: paletteDark.colorProgressBarBorder
+    property color colorProgressBar: paletteDark.colorProgressBar
+    property color colorProgressBarContent: paletteDark.colorProgressBarContent
+    property color colorDialogScan: paletteDark.colorDialogScan
+    property color colorTrafficFailed: paletteDark.colorTrafficFailed
+    property color colorDropDowmListSensor: sensorListDark.colorDropDowmListSensor
+    property color colorStale: paletteDark.colorStale
     // The fill of a ticked check box: the palette's in the dark theme; in the
     // light one its grey reads as disabled, so a darker grey.
     readonly property color colorCheckBoxOn: themeWD === Material.Light ? "#616161" : colorCheckBox
@@ -132,7 +132,7 @@ ApplicationWindow {
     // light panel, lighter ones that read on the dark panel.
     readonly property color colorLinkStripText: themeWD === Material.Light ? "red" : "#ff9e80"
     readonly property color colorLinkStripLink: themeWD === Material.Light ? "green" : "#69f0ae"
-    property color colorBoxItemListSensorHightLight
+    property color colorBoxItemListSensorHightLight: sensorListDark.colorBoxItemListSensorHightLight
 
     // Fixed metrics.
     readonly property int maginMain: 10
@@ -203,11 +203,15 @@ ApplicationWindow {
             vitualWindow[name] = colours[name]
     }
 
+    // The theme in use again changes nothing: at start this spares the scene
+    // recolouring and laying out every item once more.
     function themeSetup(theme, colours, sensorList, logTheme) {
+        mainWD.setThemeLog(logTheme)
+        if (theme === themeWD)
+            return
         themeWD = theme
         applyPalette(colours)
         mainAppWD.updateTheme(themeWD)
-        mainWD.setThemeLog(logTheme)
         themeDataLog = logTheme
         applyPalette(sensorList)
         listSensor.repaintList()
@@ -323,7 +327,8 @@ ApplicationWindow {
         }
     }
 
-    onCloseAllWindow: close()
+    // The host was never shown, so closing it would not end the program.
+    onCloseAllWindow: Qt.quit()
 
     MainWindow {
         id: mainWD
@@ -508,7 +513,7 @@ ApplicationWindow {
     ApplicationWindow {
         id: mainAppWD
         objectName: "mainAppWD"
-        visible: true
+        visible: false
         title: "Brixel Sensor"
         width: 1172
         minimumWidth: 1172
@@ -529,6 +534,7 @@ ApplicationWindow {
             minimumHeight = fixed
             maximumHeight = fixed
             themeDarkSetup()
+            show()
         }
 
         menuBar: MenuBarStyle {

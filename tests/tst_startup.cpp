@@ -46,6 +46,7 @@ class TestStartup : public QObject
 private Q_SLOTS:
     void initTestCase();
     void mainSceneShowsTheWindow();
+    void closingTheMainWindowEndsTheProgram();
     void missingRootObjectExitsWithMinusOne_data();
     void missingRootObjectExitsWithMinusOne();
     void failedLaterComponentDoesNotStopTheProgram();
@@ -71,6 +72,15 @@ void TestStartup::mainSceneShowsTheWindow()
     const ProbeRun run = runProbe({"qrc:/main.qml"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.output.contains("title=Brixel Sensor\n"), qPrintable(run.output));
+}
+
+// The host window is never shown, so it has no platform window; the scene
+// ends the program itself when the main window's close button is pressed.
+void TestStartup::closingTheMainWindowEndsTheProgram()
+{
+    const ProbeRun run = runProbe({"qrc:/main.qml", "--close-main"});
+    QVERIFY2(run.output.contains("host-platform-window=no\n"), qPrintable(run.output));
+    QCOMPARE(run.exitCode, 0);
 }
 
 void TestStartup::missingRootObjectExitsWithMinusOne_data()

@@ -40,7 +40,7 @@ TestCase {
         verify(scene !== null, "main.qml gives no root object")
         mainWD = find("mainWD")
         verify(mainWD !== null)
-        // The main window is shown once its host window is: wait for it.
+        // The main window shows itself once the scene is complete: wait for it.
         const mainAppWD = find("mainAppWD")
         tryVerify(() => mainAppWD.visible, 10000, "the main window is shown")
     }

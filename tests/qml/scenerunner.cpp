@@ -152,6 +152,10 @@ class SceneSupport : public QObject
 public:
     using QObject::QObject;
 
+    // How often the scene asked the engine to end the program (Qt.quit()).
+    Q_INVOKABLE int quitRequests() const { return quitRequests_; }
+    void countQuitRequest() { ++quitRequests_; }
+
     // The object called `name` under root: its QObject children, the
     // windows' content items and the popups' items, searched depth first.
     Q_INVOKABLE QObject *find(QObject *root, const QString &name) const
@@ -312,6 +316,8 @@ public:
     }
 
 private:
+    int quitRequests_ = 0;
+
     static bool clippedOrScrolled(const QQuickItem *item)
     {
         for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
@@ -369,6 +375,7 @@ public Q_SLOTS:
     {
         registerQmlTypes();
         connect(engine, &QQmlEngine::warnings, this, &recordWarnings);
+        connect(engine, &QQmlEngine::quit, &support_, &SceneSupport::countQuitRequest);
         engine->rootContext()->setContextProperty(QStringLiteral("sceneSupport"), &support_);
     }
 

@@ -1,9 +1,9 @@
 import QtQuick 2.15
 import QtTest 1.15
 
-// Closing the main window closes the host window, the only primary window
-// of the scene: every other window hangs from it, so the program ends with
-// all of them.
+// Every window of the scene hangs from the host window, which is never
+// shown. Closing the main window ends the program, with every other window
+// open or not.
 SceneTestCase {
     id: sceneClosing
     name: "SceneClosing"
@@ -28,8 +28,10 @@ SceneTestCase {
         closeAllSpy.target = scene
         find("connectOptionsWindow").show()
         find("trafficWD").show()
+        const quitRequests = sceneSupport.quitRequests()
         find("mainAppWD").close()
         compare(closeAllSpy.count, 1)
+        compare(sceneSupport.quitRequests(), quitRequests + 1)
         verify(!scene.visible)
         closeAllSpy.target = null
         find("connectOptionsWindow").hide()
