@@ -431,17 +431,17 @@ ApplicationWindow {
     }
 
     // Device screens: a window of its own for every further slave device.
-    Component {
-        id: screenComponent
-        ScreenDataAnalsys {}
-    }
-
     Connections {
         id: screenCreation
         objectName: "screenCreation"
         target: mainWD
 
+        // The device screens' file, read when the first screen is added.
+        property Component screenComponent: null
+
         function onAddScreenDataAnalsys(screenName, idScreen, idDevice) {
+            if (screenComponent === null)
+                screenComponent = Qt.createComponent("windows/ScreenDataAnalsys.qml")
             const screen = screenComponent.createObject(vitualWindow, {
                 title: screenName !== "" ? screenName + " - Slave ID: " + idDevice : "Slave ID: " + idDevice,
                 idDevice: idDevice,
@@ -473,12 +473,8 @@ ApplicationWindow {
         objectName: "connectOptionsWindowOnUse"
         // It hangs from the host window, as it did when made with the scene.
         host: vitualWindow
-        component: Component {
-            ConnectOptionsWD {
-                objectName: "connectOptionsWindow"
-                visible: false
-            }
-        }
+        source: Qt.resolvedUrl("windows/ConnectOptionsWD.qml")
+        properties: ({ objectName: "connectOptionsWindow", visible: false })
     }
 
     // Made on first use, not with the scene.
@@ -487,12 +483,8 @@ ApplicationWindow {
         objectName: "modbusWDOnUse"
         // It hangs from the host window, as it did when made with the scene.
         host: vitualWindow
-        component: Component {
-            ModbusOptionsWD {
-                objectName: "modbusWD"
-                visible: false
-            }
-        }
+        source: Qt.resolvedUrl("windows/ModbusOptionsWD.qml")
+        properties: ({ objectName: "modbusWD", visible: false })
     }
 
     // Made on first use, not with the scene.
@@ -502,12 +494,8 @@ ApplicationWindow {
         // It hangs from the host window: closing the main window ends the
         // program with it open.
         host: vitualWindow
-        component: Component {
-            TrafficMonitorWD {
-                objectName: "trafficWD"
-                visible: false
-            }
-        }
+        source: Qt.resolvedUrl("windows/TrafficMonitorWD.qml")
+        properties: ({ objectName: "trafficWD", visible: false })
     }
 
     ApplicationWindow {
@@ -648,16 +636,19 @@ ApplicationWindow {
                         id: actionAbout
                         objectName: "actionAbout"
                         text: "About"
-                        onTriggered: dialogAbout.show()
+                        onTriggered: dialogAboutOnUse.show()
                     }
                 ]
             }
         }
 
-        IntroduceVorlan {
-            id: dialogAbout
-            objectName: "dialogAbout"
-            visible: false
+        // Made on first use, not with the scene.
+        WindowOnUse {
+            id: dialogAboutOnUse
+            objectName: "dialogAboutOnUse"
+            host: mainAppWD
+            source: Qt.resolvedUrl("windows/IntroduceVorlan.qml")
+            properties: ({ objectName: "dialogAbout", visible: false })
         }
 
         SensorModel {
@@ -821,26 +812,16 @@ ApplicationWindow {
             id: dialogPassOnUse
             objectName: "dialogPassOnUse"
             host: mainAppWD
-            component: Component {
-                DialogPassWord {
-                    id: dialogPass
-                    objectName: "dialogPass"
-                    visible: false
-                }
-            }
+            source: Qt.resolvedUrl("dialogs/DialogPassWord.qml")
+            properties: ({ objectName: "dialogPass", visible: false })
         }
 
         WindowOnUse {
             id: dialogScanIDOnUse
             objectName: "dialogScanIDOnUse"
             host: mainAppWD
-            component: Component {
-                DialogScan {
-                    id: dialogScanID
-                    objectName: "dialogScanID"
-                    visible: false
-                }
-            }
+            source: Qt.resolvedUrl("dialogs/DialogScan.qml")
+            properties: ({ objectName: "dialogScanID", visible: false })
         }
     }
 }

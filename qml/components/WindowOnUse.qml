@@ -1,20 +1,25 @@
 import QtQuick 2.15
 
 // A window or dialog made when it is first used, not with the scene: the
-// scene starts without it. `window` is null until create() (or show())
-// makes it from `component`, as a transient window of `host`; it then
-// stays, with its id, state and behaviour as if it had been there all along.
+// scene starts without it, and its file is not even read before. `window` is
+// null until create() (or show()) makes it from the file at `source` (an
+// absolute URL: Qt.resolvedUrl() where it is declared) with `properties`, as
+// a transient window of `host`; it then stays, with its state and behaviour
+// as if it had been there all along.
 QtObject {
     id: windowOnUse
     objectName: "windowOnUse"
 
-    property Component component
+    property url source
+    property var properties: ({})
     property var host: null
     property QtObject window: null
 
     function create() {
-        if (window === null)
-            window = component.createObject(host ? host : windowOnUse, host ? { transientParent: host } : {})
+        if (window === null) {
+            const initial = Object.assign({}, properties, host ? { transientParent: host } : {})
+            window = Qt.createComponent(source).createObject(host ? host : windowOnUse, initial)
+        }
         return window
     }
 

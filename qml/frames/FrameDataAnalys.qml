@@ -342,39 +342,23 @@ GroupBoxStyle {
         id: dialogBaudrateOnUse
         objectName: "dialogBaudrateOnUse"
         host: frameDataAnalys.Window.window
-        component: Component {
-            DialogBaudrate {
-                objectName: "dialogBaudrate"
-                idScreen: frameDataAnalys.idScreen
-                visible: false
-            }
-        }
+        source: Qt.resolvedUrl("../dialogs/DialogBaudrate.qml")
+        properties: ({ objectName: "dialogBaudrate", idScreen: frameDataAnalys.idScreen, visible: false })
     }
 
     WindowOnUse {
         id: dialogEditValueOnUse
         objectName: "dialogEditValueOnUse"
         host: frameDataAnalys.Window.window
-        component: Component {
-            DialogEditValue {
-                objectName: "dialogEditValue"
-                idScreen: frameDataAnalys.idScreen
-                visible: false
-            }
-        }
+        source: Qt.resolvedUrl("../dialogs/DialogEditValue.qml")
+        properties: ({ objectName: "dialogEditValue", idScreen: frameDataAnalys.idScreen, visible: false })
     }
 
     WindowOnUse {
         id: dialogExitChooseOnUse
         objectName: "dialogExitChooseOnUse"
         host: frameDataAnalys.Window.window
-        component: Component {
-            DialogExit {
-                objectName: "dialogExitChoose"
-                idScreen: frameDataAnalys.idScreen
-                idDevice: frameDataAnalys.idDevice
-                visible: false
-            }
-        }
+        source: Qt.resolvedUrl("../dialogs/DialogExit.qml")
+        properties: ({ objectName: "dialogExitChoose", idScreen: frameDataAnalys.idScreen, idDevice: frameDataAnalys.idDevice, visible: false })
     }
 }

@@ -374,11 +374,8 @@ GroupBoxStyle {
         id: dialogChooseIDOnUse
         objectName: "dialogChooseIDOnUse"
         host: mainAppWD
-        component: Component {
-            DialogFillID {
-                objectName: "dialogChooseID"
-            }
-        }
+        source: Qt.resolvedUrl("../dialogs/DialogFillID.qml")
+        properties: ({ objectName: "dialogChooseID" })
     }
 
     Connections {

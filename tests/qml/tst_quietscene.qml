@@ -49,6 +49,8 @@ SceneTestCase {
             find("actionConnection").trigger()
         } else if (dialogName === "modbusWD") {
             find("actionModbus").trigger()
+        } else if (dialogName === "dialogAbout") {
+            find("actionAbout").trigger()
         } else if (dialogName === "dialogChooseID") {
             // A Modbus model: the button adds screens only for those.
             mainWD.nameSensor = "BX-TH485 - Temperature & humidity transmitter RS485"
@@ -65,7 +67,8 @@ SceneTestCase {
                 { tag: "add device", name: "dialogChooseID", host: "mainAppWD" },
                 { tag: "traffic monitor", name: "trafficWD", host: "vitualWindow" },
                 { tag: "connection window", name: "connectOptionsWindow", host: "vitualWindow" },
-                { tag: "Modbus window", name: "modbusWD", host: "vitualWindow" }]
+                { tag: "Modbus window", name: "modbusWD", host: "vitualWindow" },
+                { tag: "about page", name: "dialogAbout", host: "mainAppWD" }]
     }
 
     function test_dialogsMadeOnFirstUse(data) {

@@ -221,8 +221,10 @@ SceneTestCase {
         verify(dialogAbout.contact.loaded)
         compare(sceneSupport.find(dialogAbout, "lineEmail").value, dialogAbout.contact.email)
         verify(dialogAbout.contact.email !== "")
+        // `active` is true as soon as the main window, its transient parent,
+        // is: wait until the page has the keyboard.
         dialogAbout.requestActivate()
-        tryVerify(() => dialogAbout.active)
+        tryVerify(() => sceneSupport.hasKeyboard(dialogAbout))
         sceneSupport.keyClick(dialogAbout, Qt.Key_Space)
         tryVerify(() => !dialogAbout.visible)
     }
