@@ -11,8 +11,6 @@
 // (QML_DISABLE_DISK_CACHE), so what is not compiled into the program is
 // compiled at start, as on the first start after installing.
 #include "app/startup.h"
-#include <QQmlDebuggingEnabler>
-static QQmlDebuggingEnabler brixelEnabler;
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,7 +45,7 @@ int runChild(int argc, char **argv, const QUrl &url)
         QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [] {
             std::printf("FRAME\n");
             std::fflush(stdout);
-            QTimer::singleShot(qEnvironmentVariableIsSet("BX_PROF") ? 1500 : 0, qApp, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exit(0);
         }, Qt::QueuedConnection);
     });
 }
