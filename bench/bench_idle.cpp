@@ -16,7 +16,10 @@
 //              memory growth per reading (one chart point, one value) after a
 //              one-minute warm-up, over 10 min (<= 64 B per reading); the
 //              traffic monitor keeps 1000 rows, its bounded store is
-//              bench_traffic's to measure
+//              bench_traffic's to measure. Each figure is the smallest of
+//              ten readings a second apart, beside what the program holds
+//              from malloc: the resident size also moves in steps when malloc
+//              takes memory for a moment's buffer and gives it back later
 //   startup    bench_startup's ratio offscreen and on the display (<= 1.5 x)
 //
 // --quick runs shorter periods (rest 20 s, connected 30 s, memory 3 min after
@@ -40,6 +43,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 
@@ -53,6 +57,15 @@ constexpr double kBytesPerReadingTarget = 64.0;
 constexpr int kTrafficRows = 1000;
 
 // ------------------------------------------------------------------ child
+
+// Bytes the program holds from malloc (heap and mapped blocks): what it
+// keeps, without the free memory malloc holds or gives back to the system,
+// which the resident size counts in steps.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
 
 QObject *findObject(QObject *root, const QString &name)
 {
@@ -155,7 +168,8 @@ void driveScene(QObject *root, const Drive &drive)
     if (drive.count) {
         auto *tick = new QTimer(mainWD);
         QObject::connect(tick, &QTimer::timeout, mainWD, [=] {
-            std::printf("COUNT %lld %lld\n", static_cast<long long>(*points), static_cast<long long>(*passes));
+            std::printf("COUNT %lld %lld %lld\n", static_cast<long long>(*points), static_cast<long long>(*passes),
+                        static_cast<long long>(heapInUse()));
             std::fflush(stdout);
         });
         tick->start(1000);
@@ -199,6 +213,7 @@ struct Child {
     QByteArray pending; // output not yet split into lines
     qint64 points = 0;
     qint64 passes = 0;
+    qint64 heap = 0;
 
     bool start(const QString &dataDir, const QStringList &arguments)
     {
@@ -243,6 +258,7 @@ struct Child {
                 const QList<QByteArray> parts = line.mid(6).split(' ');
                 points = parts.value(0).toLongLong();
                 passes = parts.value(1).toLongLong();
+                heap = parts.value(2).toLongLong();
             } else {
                 seen += line + '\n';
             }
@@ -304,6 +320,27 @@ void pause(int ms, std::initializer_list<Child *> children = {})
         for (Child *child : children)
             child->readAll();
     }
+}
+
+// The resident size, the smallest of one reading a second over kSettleMs,
+// and (in heap) what the program holds from malloc at that moment. A buffer
+// that lives only while a frame is drawn grows the heap for a moment, and
+// malloc gives that memory back later: one reading may fall on it, the
+// smallest of several does not.
+constexpr int kSettleMs = 10000;
+
+qint64 settledResident(Child &scene, qint64 *heap)
+{
+    qint64 smallest = -1;
+    for (int waited = 0; waited < kSettleMs; waited += 1000) {
+        pause(1000, {&scene});
+        const qint64 rss = residentBytes(scene.process.processId());
+        if (smallest < 0 || rss < smallest) {
+            smallest = rss;
+            *heap = scene.heap;
+        }
+    }
+    return smallest;
 }
 
 // CPU of both children in % of a core over seconds.
@@ -378,35 +415,37 @@ bool runMemory(const QString &dir, int warmupS, int seconds)
         std::printf("the scene read nothing from the demo bus within 60 s\n");
         return false;
     }
-    pause(warmupS * 1000, {&scene});
-    const qint64 pid = scene.process.processId();
-    const qint64 rss0 = residentBytes(pid);
+    pause(warmupS * 1000 - kSettleMs, {&scene});
+    qint64 heap0 = 0;
+    const qint64 rss0 = settledResident(scene, &heap0);
     const qint64 points0 = scene.points;
     const qint64 passes0 = scene.passes;
     // Resident memory once a minute, to see whether it levels off.
     std::printf("memory, three screens at 500 ms (after %d s warm-up)\n", warmupS);
     std::printf("  the traffic monitor keeps its last %d rows here: its store is bounded by its capacity\n"
                 "  (100,000 rows in the program) and measured per row by bench_traffic\n", kTrafficRows);
-    std::printf("  %4s %10s %10s %12s\n", "s", "readings", "passes", "resident KB");
-    std::printf("  %4d %10lld %10lld %12lld\n", 0, 0LL, 0LL, rss0 / 1024);
+    std::printf("  %4s %10s %10s %12s %12s\n", "s", "readings", "passes", "resident KB", "malloc'd KB");
+    std::printf("  %4d %10lld %10lld %12lld %12lld\n", 0, 0LL, 0LL, rss0 / 1024, heap0 / 1024);
     // From the middle of the period: what still grows once the first
     // minutes' caches and heaps have been made.
     qint64 rssHalf = rss0;
     qint64 pointsHalf = points0;
+    qint64 heap = heap0;
+    qint64 rss1 = rss0;
     for (int at = 0; at < seconds;) {
         const int step = std::min(60, seconds - at);
-        pause(step * 1000, {&scene});
+        pause(step * 1000 - kSettleMs, {&scene});
         at += step;
-        const qint64 rss = residentBytes(pid);
+        const qint64 rss = settledResident(scene, &heap);
+        rss1 = rss;
         if (at <= seconds / 2) {
             rssHalf = rss;
             pointsHalf = scene.points;
         }
-        std::printf("  %4d %10lld %10lld %12lld\n", at, static_cast<long long>(scene.points - points0),
-                    static_cast<long long>(scene.passes - passes0), rss / 1024);
+        std::printf("  %4d %10lld %10lld %12lld %12lld\n", at, static_cast<long long>(scene.points - points0),
+                    static_cast<long long>(scene.passes - passes0), rss / 1024, heap / 1024);
         std::fflush(stdout);
     }
-    const qint64 rss1 = residentBytes(pid);
     const qint64 points = scene.points - points0;
     const qint64 passes = scene.passes - passes0;
     if (points <= 0) {
@@ -419,6 +458,10 @@ bool runMemory(const QString &dir, int warmupS, int seconds)
     std::printf("  growth %.1f B per reading, %.1f B per screen pass (target <= %.0f B per reading): %s\n",
                 perReading, passes > 0 ? double(rss1 - rss0) / double(passes) : 0.0, kBytesPerReadingTarget,
                 perReading <= kBytesPerReadingTarget ? "met" : "NOT met");
+    // Not the target: what the program holds from malloc, without the
+    // allocator's own steps of the resident size.
+    std::printf("  held from malloc: %+.1f KB, %.1f B per reading\n", (heap - heap0) / 1024.0,
+                double(heap - heap0) / double(points));
     if (scene.points > pointsHalf && rssHalf != rss0) {
         const double secondHalf = double(rss1 - rssHalf) / double(scene.points - pointsHalf);
         std::printf("  second half of the period: %.1f B per reading (%s)\n", secondHalf,
