@@ -32,7 +32,7 @@ SceneTestCase {
         find("mainAppWD").close()
         compare(closeAllSpy.count, 1)
         compare(sceneSupport.quitRequests(), quitRequests + 1)
-        verify(!scene.visible)
+        verify(!find("mainAppWD").visible)
         closeAllSpy.target = null
         find("connectOptionsWindow").hide()
         find("trafficWD").hide()
