@@ -19,6 +19,7 @@
 
 #ifdef Q_OS_LINUX
 #include <csignal>
+#include <dirent.h>
 #include <sys/prctl.h>
 #endif
 
@@ -114,6 +115,28 @@ void endWithParent(qint64 parentPid)
     // Elsewhere the child is expected to end when its standard input, a pipe
     // from the parent, reaches its end.
     Q_UNUSED(parentPid)
+#endif
+}
+
+QByteArray serialDeviceListing()
+{
+#ifdef Q_OS_LINUX
+    // One directory read, where enumerating the ports opens and reads several
+    // files of every tty the kernel has.
+    DIR *dir = ::opendir("/sys/class/tty");
+    if (!dir)
+        return {};
+    QByteArray listing;
+    while (const dirent *entry = ::readdir(dir)) {
+        listing += entry->d_name;
+        listing += ' ';
+        listing += QByteArray::number(qulonglong(entry->d_ino));
+        listing += '\n';
+    }
+    ::closedir(dir);
+    return listing;
+#else
+    return {};
 #endif
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The one place for code that differs between operating systems, so the rest
@@ -27,6 +28,13 @@ bool syncToDisk(int handle);
 // Called in a child process between fork and exec: makes the child end when
 // its parent, whose id is parentPid, dies.
 void endWithParent(qint64 parentPid);
+
+// A cheap listing of the serial devices the system has now, which changes
+// whenever one comes, goes or comes back (on Linux the entries of
+// /sys/class/tty, each with its inode, made anew for a device plugged in
+// again). Empty where the system has no such listing: the caller then
+// enumerates every time.
+QByteArray serialDeviceListing();
 
 // The file name of the program called name.
 QString executableFileName(const QString &name);

@@ -1,10 +1,13 @@
 #include "controller/scanport.h"
 
+#include "app/platform.h"
+
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSerialPortInfo>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -25,12 +28,28 @@ ScanPort::IdentityLister &testLister()
     return lister;
 }
 
+ScanPort::DeviceListing &testListing()
+{
+    static ScanPort::DeviceListing listing;
+    return listing;
+}
+
+ScanPort::DeviceListing chooseListing()
+{
+    if (testListing())
+        return testListing();
+    if (testLister())
+        return {};
+    return Platform::serialDeviceListing;
+}
+
 } // namespace
 
 ScanPort::ScanPort()
     : thread_(new QThread)
     , timer_(new QTimer)
     , lister_(testLister() ? testLister() : systemPorts)
+    , listing_(chooseListing())
 {
     qRegisterMetaType<QList<PortIdentity>>();
     moveToThread(thread_);
@@ -89,6 +108,11 @@ void ScanPort::setIdentityListerForTests(const IdentityLister &lister)
     testLister() = lister;
 }
 
+void ScanPort::setDeviceListingForTests(const DeviceListing &listing)
+{
+    testListing() = listing;
+}
+
 void ScanPort::setExtraPorts(const QList<QPair<QString, QString>> &ports)
 {
     QMutexLocker lock(&extraMutex_);
@@ -97,9 +121,8 @@ void ScanPort::setExtraPorts(const QList<QPair<QString, QString>> &ports)
 
 // Built-in UARTs (ttyS0, COM1) have no vendor identifier; USB and PCI
 // adapters do.
-QList<PortIdentity> ScanPort::listPorts() const
+QList<PortIdentity> ScanPort::withExtraPorts(QList<PortIdentity> ports) const
 {
-    QList<PortIdentity> ports = lister_();
     bool adapter = false;
     for (const PortIdentity &port : qAsConst(ports))
         adapter = adapter || port.isAdapter();
@@ -117,7 +140,7 @@ QList<PortIdentity> ScanPort::listPorts() const
 
 PortIdentity ScanPort::identify(const QString &port) const
 {
-    const QList<PortIdentity> ports = listPorts();
+    const QList<PortIdentity> ports = withExtraPorts(lister_());
     for (const PortIdentity &listed : ports) {
         if (listed.answersTo(port))
             return listed;
@@ -125,10 +148,30 @@ PortIdentity ScanPort::identify(const QString &port) const
     return PortIdentity::named(port);
 }
 
+// Enumerating opens and reads files of every tty the system has, about
+// three quarters of the program's CPU at rest; reading the device listing is
+// one directory read.
+QList<PortIdentity> ScanPort::systemPortsForPoll()
+{
+    const QByteArray listing = listing_ ? listing_() : QByteArray();
+    if (listing.isEmpty() || listing != lastListing_) {
+        lastListing_ = listing;
+        settlePolls_ = kSettlePolls;
+    }
+    if (listing.isEmpty() || settlePolls_ > 0 || pollsSinceFull_ >= kFullEveryPolls - 1) {
+        lastPorts_ = lister_();
+        pollsSinceFull_ = 0;
+        settlePolls_ = std::max(0, settlePolls_ - 1);
+    } else {
+        ++pollsSinceFull_;
+    }
+    return lastPorts_;
+}
+
 void ScanPort::getPorts()
 {
     qint8 error = 0;
-    const QList<PortIdentity> ports = listPorts();
+    const QList<PortIdentity> ports = withExtraPorts(systemPortsForPoll());
     Q_EMIT polled(ports);
     QStringList names;
     for (const PortIdentity &port : ports)

@@ -1,9 +1,11 @@
 // The serial port watcher, fed with port lists the test changes while it polls.
+#include "app/platform.h"
 #include "app/registration.h"
 #include "controller/mainwindow.h"
 #include "modbus/consoletext.h"
 #include "tests/controllersupport.h"
 
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void pausedWatcherReportsNothing();
     void destructionWaitsForARunningPoll();
     void pollsOnALowPriorityThread();
+    void enumeratesOnlyWhenTheDeviceListingChanges();
+    void systemDeviceListingIsStable();
     void identifiesThePortItIsAskedFor_data();
     void identifiesThePortItIsAskedFor();
 };
@@ -195,6 +199,71 @@ void TestScanPort::pollsOnALowPriorityThread()
     QVERIFY(pollThread.load() != QThread::currentThread());
     QCOMPARE(pollThread.load(), watcher.thread());
     QCOMPARE(watcher.thread()->priority(), QThread::LowPriority);
+}
+
+// Where the system has a cheap listing of its serial devices, a poll
+// enumerates the ports only when the listing changed and on the polls just
+// after; the others report the last enumeration.
+void TestScanPort::enumeratesOnlyWhenTheDeviceListingChanges()
+{
+    PortList ports; // counts the enumerations
+    ports.set({"ttyS0"});
+    QMutex mutex;
+    QByteArray listing = "ttyS0 12\n";
+    ScanPort::setDeviceListingForTests([&] {
+        QMutexLocker lock(&mutex);
+        return listing;
+    });
+    // Declared before the watcher, so they outlive it; the receiver takes
+    // its queued calls with it.
+    QList<QStringList> polled;
+    QObject receiver;
+    ScanPort watcher;
+    ScanPort::setDeviceListingForTests({});
+    connect(&watcher, &ScanPort::polled, &receiver, [&](const QList<PortIdentity> &listed) {
+        QStringList names;
+        for (const PortIdentity &port : listed)
+            names.append(port.name);
+        polled.append(names);
+    }, Qt::QueuedConnection);
+    QSignalSpy reports(&watcher, &ScanPort::updatePortComPlugin);
+
+    const int settled = ScanPort::kSettlePolls + 2;
+    QTRY_VERIFY_WITH_TIMEOUT(polled.size() >= settled, kWait * settled);
+    QCOMPARE(ports.polls(), ScanPort::kSettlePolls);
+    QCOMPARE(reports.count(), 1);
+    for (const QStringList &names : qAsConst(polled))
+        QCOMPARE(names, QStringList{"ttyS0"});
+
+    // An adapter is plugged in: its device is listed, the ports enumerated.
+    ports.set({"ttyS0", "ttyUSB0"});
+    {
+        QMutexLocker lock(&mutex);
+        listing += "ttyUSB0 40\n";
+    }
+    QVERIFY(reports.wait(kWait));
+    QCOMPARE(reports.last().at(0).toStringList(), (QStringList{"ttyS0", "ttyUSB0"}));
+    const int seen = polled.size();
+    QTRY_VERIFY_WITH_TIMEOUT(polled.size() >= seen + settled, kWait * settled);
+    QCOMPARE(ports.polls(), 2 * ScanPort::kSettlePolls);
+    QCOMPARE(polled.last(), (QStringList{"ttyS0", "ttyUSB0"}));
+
+    // The same name back with another device (a new inode): enumerated again.
+    {
+        QMutexLocker lock(&mutex);
+        listing.replace("ttyUSB0 40", "ttyUSB0 41");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ports.polls(), 3 * ScanPort::kSettlePolls, kWait * settled);
+    QCOMPARE(reports.count(), 2);
+}
+
+void TestScanPort::systemDeviceListingIsStable()
+{
+    const QByteArray first = Platform::serialDeviceListing();
+#ifdef Q_OS_LINUX
+    QVERIFY(first.contains("tty"));
+#endif
+    QCOMPARE(Platform::serialDeviceListing(), first);
 }
 
 // The controller names a port by its name, its location or, for an extra
