@@ -1,10 +1,24 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Controls.Material 2.15
+import QtQuick.Templates 2.15 as T
 
-// A titled frame; the background starts at the title's level.
-GroupBox {
+// A titled frame; the background starts at the title's level. Built on the
+// template with the style's sizes: its own title and background replace the
+// style's, whose file (with its elevation layer) is not read at start.
+T.GroupBox {
     id: groupBoxStyle
     objectName: "groupBoxStyle"
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding,
+                            implicitLabelWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
+    spacing: 6
+    padding: 12
+    topPadding: Material.frameVerticalPadding + (implicitLabelWidth > 0 ? implicitLabelHeight + spacing : 0)
+    bottomPadding: Material.frameVerticalPadding
 
     property string boxName: ""
     property alias textObj: textObj

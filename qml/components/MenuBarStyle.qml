@@ -1,10 +1,28 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Templates 2.15 as T
 
-// The main window's menu bar in the palette's colours.
-MenuBar {
+// The main window's menu bar in the palette's colours. Built on the templates
+// with the style's sizes: its own items and background replace the style's,
+// whose files are not read at start.
+T.MenuBar {
     id: menuBarStyle
     objectName: "menuBarStyle"
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
+
+    contentItem: Row {
+        id: barRow
+        objectName: "barRow"
+        spacing: menuBarStyle.spacing
+
+        Repeater {
+            model: menuBarStyle.contentModel
+        }
+    }
 
     // The palette: an object with the palette's colour properties (the
     // scene root).
@@ -13,9 +31,17 @@ MenuBar {
     height: heightMenu
     font.pixelSize: fontSize14
 
-    delegate: MenuBarItem {
+    delegate: T.MenuBarItem {
         id: menuBarItem
         objectName: "menuBarItem"
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                implicitContentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                 implicitContentHeight + topPadding + bottomPadding,
+                                 implicitIndicatorHeight + topPadding + bottomPadding)
+        padding: 16
+        verticalPadding: 12
+        spacing: 16
         height: heightMenu
         font.pixelSize: fontSize14
 

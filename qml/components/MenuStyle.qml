@@ -1,11 +1,45 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Templates 2.15 as T
+import QtQuick.Window 2.15
 
 // A drop-down menu of the menu bar in the palette's colours. An entry shows
-// its action's icon, its text and, at the right, its shortcut.
-Menu {
+// its action's icon, its text and, at the right, its shortcut. Built on the
+// template with the style's sizes, list and transitions: its own entries and
+// background replace the style's, whose file is not read at start.
+T.Menu {
     id: menuStyle
     objectName: "menuStyle"
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
+    margins: 0
+    transformOrigin: !cascade ? Item.Top : (mirrored ? Item.TopRight : Item.TopLeft)
+
+    enter: Transition {
+        NumberAnimation { property: "scale"; from: 0.9; to: 1.0; easing.type: Easing.OutQuint; duration: 220 }
+        NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; easing.type: Easing.OutCubic; duration: 150 }
+    }
+    exit: Transition {
+        NumberAnimation { property: "scale"; from: 1.0; to: 0.9; easing.type: Easing.OutQuint; duration: 220 }
+        NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; easing.type: Easing.OutCubic; duration: 150 }
+    }
+
+    contentItem: ListView {
+        id: entryList
+        objectName: "entryList"
+        implicitHeight: contentHeight
+        model: menuStyle.contentModel
+        interactive: Window.window
+                     ? contentHeight + menuStyle.topPadding + menuStyle.bottomPadding > Window.window.height
+                     : false
+        clip: true
+        currentIndex: menuStyle.currentIndex
+
+        ScrollIndicator.vertical: ScrollIndicator {}
+    }
 
     // The palette: an object with the palette's colour properties (the
     // scene root).
