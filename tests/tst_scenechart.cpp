@@ -90,9 +90,10 @@ void TestSceneChart::init()
     window_ = frameItem ? frameItem->window() : nullptr;
     QVERIFY(feeder_ && window_);
     QVERIFY(QTest::qWaitForWindowExposed(window_));
-    // The chart is made when it is first needed.
+    // The chart, and its view controls, are made when first needed.
     chart_ = nullptr;
     QVERIFY(!frame_->findChild<QQuickItem *>(QStringLiteral("chartAnalsys")));
+    QVERIFY(!frame_->findChild<QQuickItem *>(QStringLiteral("chartToolbar")));
 }
 
 void TestSceneChart::cleanup()

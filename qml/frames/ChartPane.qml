@@ -4,7 +4,8 @@ import QtCharts 2.15
 import my_chartFeeder 1.0
 import "../components"
 
-// The live chart of a data frame with its readout and its menu. The frame
+// The live chart of a data frame with its readout, its menu and its view
+// controls (in the frame's title row, above the pane). The frame
 // makes it the first time the chart is shown or fed (it is not part of the
 // scene at start: the chart library's types are loaded with it); `feeder`
 // keeps the points and runs the axes.
@@ -21,6 +22,7 @@ Item {
     property alias chartMouse: chartMouse
     property alias chartReadout: chartReadout
     property alias chartMenu: chartMenu
+    property alias toolbar: chartToolbar
     // For the frame, which does not load the chart library's types.
     readonly property int lineSeriesType: ChartView.SeriesTypeLine
     readonly property int lightTheme: ChartView.ChartThemeLight
@@ -127,5 +129,22 @@ Item {
             text: "Save chart image…"
             onTriggered: mainWD.buttonSaveChartImageClick(chartAnalsys, chartPane.frame.idScreen, chartPane.frame.idDevice)
         }
+    }
+
+    // In the frame's title row after the title (the main window's buttons
+    // hang over the row's right end); in a narrow frame the title gives way.
+    // The title ends where the controls begin, so that it does not lie over
+    // them. The pane lies at the frame's content origin.
+    ChartToolbar {
+        id: chartToolbar
+        objectName: "chartToolbar"
+        // Where the controls begin in the frame.
+        readonly property real frameX: Math.max(2, Math.min(chartPane.frame.textObj.x + chartPane.frame.textObj.implicitWidth + 12,
+                                                            chartPane.frame.width - 2 - width))
+        x: frameX - chartPane.frame.leftPadding
+        y: Math.max(0, (chartPane.frame.topPadding - chartPane.frame.padding - height) / 2) - chartPane.frame.topPadding
+        availableWidth: chartPane.frame.width - 4
+        colors: vitualWindow
+        feeder: chartPane.feeder
     }
 }

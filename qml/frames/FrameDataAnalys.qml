@@ -52,9 +52,10 @@ GroupBoxStyle {
     property alias modelAnalsys: modelAnalsys
     property alias modelFactory: modelFactory
     property alias chartFeeder: chartFeeder
-    property alias chartToolbar: chartToolbar
     // The chart and its parts; null until the chart is made.
     readonly property Item chartPane: chartLoader.item
+    // The chart's view controls in the title row, made with the chart.
+    readonly property Item chartToolbar: chartPane ? chartPane.toolbar : null
     readonly property Item chartAnalsys: chartPane ? chartPane.chart : null
     readonly property QtObject axisTime: chartPane ? chartPane.axisTime : null
     readonly property QtObject axisValue: chartPane ? chartPane.axisValue : null
@@ -285,29 +286,12 @@ GroupBoxStyle {
         visible: frameDataAnalys.chartShown
     }
 
-    // In the title row after the title (the main window's buttons hang over
-    // the row's right end); in a narrow frame the title gives way. The title
-    // ends where the controls begin, so that it does not lie over them.
-    ChartToolbar {
-        id: chartToolbar
-        objectName: "chartToolbar"
-        // Where the controls begin in the frame (this item lies in its content).
-        readonly property real frameX: Math.max(2, Math.min(frameDataAnalys.textObj.x + frameDataAnalys.textObj.implicitWidth + 12,
-                                                            frameDataAnalys.width - 2 - width))
-        x: frameX - frameDataAnalys.leftPadding
-        y: Math.max(0, (frameDataAnalys.topPadding - frameDataAnalys.padding - height) / 2) - frameDataAnalys.topPadding
-        availableWidth: frameDataAnalys.width - 4
-        colors: vitualWindow
-        visible: frameDataAnalys.chartShown
-        feeder: chartFeeder
-    }
-
     // In the title row, after the title (and the chart's controls): the time
     // of the values on show once they are stale.
     Label {
         id: staleLabel
         objectName: "staleLabel"
-        readonly property real frameX: chartToolbar.visible ? chartToolbar.frameX + chartToolbar.width + 10
+        readonly property real frameX: chartToolbar && chartToolbar.visible ? chartToolbar.frameX + chartToolbar.width + 10
                                                             : frameDataAnalys.textObj.x + frameDataAnalys.textObj.implicitWidth + 12
         x: frameX - frameDataAnalys.leftPadding
         y: frameDataAnalys.textObj.y - frameDataAnalys.topPadding
@@ -321,8 +305,8 @@ GroupBoxStyle {
     Binding {
         target: frameDataAnalys.textObj
         property: "width"
-        value: Math.max(0, chartToolbar.frameX - frameDataAnalys.textObj.x - 6)
-        when: chartToolbar.visible
+        value: chartToolbar ? Math.max(0, chartToolbar.frameX - frameDataAnalys.textObj.x - 6) : 0
+        when: chartToolbar !== null && chartToolbar.visible
     }
 
 
