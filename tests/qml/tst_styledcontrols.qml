@@ -275,6 +275,45 @@ SceneTestCase {
         palette.destroy()
     }
 
+    // Controls built on the templates take the style's sizes and, where the
+    // style's colours depend on them, its elevation: each beside the style's
+    // own control with the same settings.
+    function test_templateControlsSizedAsTheStyle_data() {
+        const button = "leftPadding: 4; rightPadding: 4; font.pixelSize: 14; font.capitalization: Font.MixedCase; "
+        return [
+            { tag: "button", file: "ButtonStyle.qml", properties: { text: "Auto Scan" },
+              reference: "Button { text: \"Auto Scan\"; " + button + "}",
+              compared: ["implicitWidth", "implicitHeight", "topInset", "bottomInset", "topPadding", "spacing",
+                         "Material.elevation"] },
+            { tag: "disabled button", file: "ButtonStyle.qml", properties: { text: "Auto Scan", enabled: false },
+              reference: "Button { text: \"Auto Scan\"; enabled: false; " + button + "}",
+              compared: ["implicitWidth", "implicitHeight", "background.color"] },
+            { tag: "group box", file: "GroupBoxStyle.qml", properties: { boxName: "Setting" },
+              reference: "GroupBox { title: \"Setting\"; label: Label { text: \"Setting\"; font.pixelSize: 14 } }",
+              compared: ["topPadding", "bottomPadding", "leftPadding", "rightPadding", "spacing", "implicitWidth"] }
+        ]
+    }
+
+    function test_templateControlsSizedAsTheStyle(data) {
+        const control = create(data.file, data.properties)
+        const reference = Qt.createQmlObject("import QtQuick 2.15; import QtQuick.Controls 2.15; " + data.reference,
+                                             find("mainAppWD").contentItem)
+        for (const path of data.compared) {
+            let ours = control
+            let theirs = reference
+            for (const step of path.split(".")) {
+                ours = step === "Material" ? ours.Material : ours[step]
+                theirs = step === "Material" ? theirs.Material : theirs[step]
+            }
+            if (typeof ours === "number")
+                compare(ours, theirs, path)
+            else
+                verify(Qt.colorEqual(ours, theirs), path + " is " + ours + ", the style's " + theirs)
+        }
+        control.destroy()
+        reference.destroy()
+    }
+
     function test_comboBox_data() {
         return [
             { tag: "list element", typeDisplay: 0, model: ["COM1", "COM2"], shown: ["COM1", "COM2"] },
