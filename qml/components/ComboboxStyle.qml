@@ -1,7 +1,10 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Controls.impl 2.15
 import QtQuick.Controls.Material 2.15
 import QtQuick.Controls.Material.impl 2.15
+import QtQuick.Templates 2.15 as T
+import QtQuick.Window 2.15
 
 // A label and a combo box. `typeDisplay` chooses what a drop-down item shows:
 // 0 the list element itself, 1 its `text` role, 2 its `value` role, 3 the
@@ -9,7 +12,9 @@ import QtQuick.Controls.Material.impl 2.15
 // `notes` (one text per entry, may be empty) adds a second, smaller line to
 // the drop-down items; `shownText`, when not empty, is what the closed box
 // shows instead of its entry. The box's background is flat, without the
-// style's elevation shadow.
+// style's elevation shadow. The box is built on the template with the
+// style's sizes, arrow, text, popup and transitions, so the style's combo
+// box file (and the elevation layer it names) is not read at start.
 Row {
     id: comboboxStyle
     objectName: "comboboxStyle"
@@ -54,9 +59,19 @@ Row {
         verticalAlignment: Text.AlignVCenter
     }
 
-    ComboBox {
+    T.ComboBox {
         id: combobox1
         objectName: "combobox1"
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                implicitContentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                 implicitContentHeight + topPadding + bottomPadding,
+                                 implicitIndicatorHeight + topPadding + bottomPadding)
+        topInset: 6
+        bottomInset: 6
+        // As the style's: its colours follow the elevation, though no
+        // shadow is drawn.
+        Material.elevation: flat ? pressed || hovered ? 2 : 0 : pressed ? 8 : 2
         width: 120
         height: heightTextBox
         font.pixelSize: fontSize14
@@ -68,9 +83,73 @@ Row {
         leftPadding: 0
         rightPadding: indicator ? indicator.width + 2 : 0
         onCurrentIndexChanged: comboboxStyle.changeCurrentIndex()
-        // The style's popup panel is an elevation layer, which the software
-        // renderer leaves empty.
-        popup.background: PopupPanel { color: combobox1.Material.dialogColor }
+
+        indicator: ColorImage {
+            id: boxArrow
+            objectName: "boxArrow"
+            x: combobox1.mirrored ? combobox1.padding : combobox1.width - width - combobox1.padding
+            y: combobox1.topPadding + (combobox1.availableHeight - height) / 2
+            color: combobox1.enabled ? combobox1.Material.foreground : combobox1.Material.hintTextColor
+            source: "qrc:/qt-project.org/imports/QtQuick/Controls.2/Material/images/drop-indicator.png"
+        }
+
+        // The boxes are not editable: the field only shows the entry.
+        contentItem: T.TextField {
+            id: boxText
+            objectName: "boxText"
+            padding: 6
+            leftPadding: combobox1.mirrored ? 0 : 12
+            rightPadding: combobox1.mirrored ? 12 : 0
+            text: combobox1.displayText
+            enabled: false
+            autoScroll: false
+            readOnly: combobox1.down
+            font: combobox1.font
+            color: combobox1.enabled ? combobox1.Material.foreground : combobox1.Material.hintTextColor
+            selectionColor: combobox1.Material.accentColor
+            selectedTextColor: combobox1.Material.primaryHighlightedTextColor
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        popup: T.Popup {
+            id: boxPopup
+            objectName: "boxPopup"
+            y: 0
+            width: combobox1.width
+            height: Math.min(contentItem.implicitHeight, combobox1.Window.height - topMargin - bottomMargin)
+            transformOrigin: Item.Top
+            topMargin: 12
+            bottomMargin: 12
+
+            Material.theme: combobox1.Material.theme
+            Material.accent: combobox1.Material.accent
+            Material.primary: combobox1.Material.primary
+
+            enter: Transition {
+                NumberAnimation { property: "scale"; from: 0.9; easing.type: Easing.OutQuint; duration: 220 }
+                NumberAnimation { property: "opacity"; from: 0.0; easing.type: Easing.OutCubic; duration: 150 }
+            }
+            exit: Transition {
+                NumberAnimation { property: "scale"; to: 0.9; easing.type: Easing.OutQuint; duration: 220 }
+                NumberAnimation { property: "opacity"; to: 0.0; easing.type: Easing.OutCubic; duration: 150 }
+            }
+
+            contentItem: ListView {
+                id: boxList
+                objectName: "boxList"
+                clip: true
+                implicitHeight: contentHeight
+                model: combobox1.delegateModel
+                currentIndex: combobox1.highlightedIndex
+                highlightMoveDuration: 0
+
+                T.ScrollIndicator.vertical: ScrollIndicator {}
+            }
+
+            // In place of the style's elevation layer, which the software
+            // renderer leaves empty.
+            background: PopupPanel { color: combobox1.Material.dialogColor }
+        }
 
         // Entries with notes need more room than the closed box.
         Connections {

@@ -1,12 +1,13 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Controls.Material 2.15
 import QtQuick.Templates 2.15 as T
 import QtQuick.Window 2.15
 
 // A drop-down menu of the menu bar in the palette's colours. An entry shows
 // its action's icon, its text and, at the right, its shortcut. Built on the
 // template with the style's sizes, list and transitions: its own entries and
-// background replace the style's, whose file is not read at start.
+// background replace the style's, whose files are not read at start.
 T.Menu {
     id: menuStyle
     objectName: "menuStyle"
@@ -59,11 +60,16 @@ T.Menu {
     bottomPadding: 0
     font.pixelSize: fontSize14
 
-    delegate: MenuItem {
+    delegate: T.MenuItem {
         id: menuItem
         objectName: "menuItem"
         implicitWidth: widthMenu
         implicitHeight: heightMenu
+        padding: 16
+        verticalPadding: Material.menuItemVerticalPadding
+        spacing: 16
+        icon.width: 24
+        icon.height: 24
         leftPadding: checkable ? 32 : 5
         rightPadding: 5
         font.pixelSize: fontSize14

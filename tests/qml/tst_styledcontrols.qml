@@ -288,6 +288,13 @@ SceneTestCase {
             { tag: "disabled button", file: "ButtonStyle.qml", properties: { text: "Auto Scan", enabled: false },
               reference: "Button { text: \"Auto Scan\"; enabled: false; " + button + "}",
               compared: ["implicitWidth", "implicitHeight", "background.color"] },
+            { tag: "combo box", file: "ComboboxStyle.qml", properties: {}, part: "combobox1",
+              reference: "ComboBox { width: 120; padding: 0; leftPadding: 0; font.pixelSize: 14; model: [\"9600\"] }",
+              compared: ["implicitHeight", "topInset", "bottomInset", "indicator.width", "indicator.height",
+                         "contentItem.leftPadding", "contentItem.padding", "popup.topMargin", "Material.elevation"] },
+            { tag: "disabled combo box", file: "ComboboxStyle.qml", properties: { enabled: false }, part: "combobox1",
+              reference: "ComboBox { enabled: false; model: [\"9600\"] }",
+              compared: ["indicator.color", "contentItem.color"] },
             { tag: "group box", file: "GroupBoxStyle.qml", properties: { boxName: "Setting" },
               reference: "GroupBox { title: \"Setting\"; label: Label { text: \"Setting\"; font.pixelSize: 14 } }",
               compared: ["topPadding", "bottomPadding", "leftPadding", "rightPadding", "spacing", "implicitWidth"] }
@@ -295,7 +302,8 @@ SceneTestCase {
     }
 
     function test_templateControlsSizedAsTheStyle(data) {
-        const control = create(data.file, data.properties)
+        const created = create(data.file, data.properties)
+        const control = data.part ? created[data.part] : created
         const reference = Qt.createQmlObject("import QtQuick 2.15; import QtQuick.Controls 2.15; " + data.reference,
                                              find("mainAppWD").contentItem)
         for (const path of data.compared) {
@@ -310,7 +318,7 @@ SceneTestCase {
             else
                 verify(Qt.colorEqual(ours, theirs), path + " is " + ours + ", the style's " + theirs)
         }
-        control.destroy()
+        created.destroy()
         reference.destroy()
     }
 
