@@ -17,6 +17,10 @@
 #include <unistd.h>
 #endif
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <dirent.h>
@@ -137,6 +141,14 @@ QByteArray serialDeviceListing()
     return listing;
 #else
     return {};
+#endif
+}
+
+void keepLargeBuffersOutOfTheHeap()
+{
+#ifdef __GLIBC__
+    // A fixed threshold also stops glibc from adjusting it.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
 }
 

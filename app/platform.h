@@ -36,6 +36,14 @@ void endWithParent(qint64 parentPid);
 // enumerates every time.
 QByteArray serialDeviceListing();
 
+// Has the memory allocator hand large buffers (256 KiB and more) straight to
+// the system and take them back when freed. Without it glibc raises that
+// size each time such a buffer is freed, serves the next ones from its heap
+// and keeps the heap's top: the chart's drawing, which takes two pictures of
+// the chart for each redraw, left steps of hundreds of KiB in the resident
+// size. Call before the first thread starts.
+void keepLargeBuffersOutOfTheHeap();
+
 // The file name of the program called name.
 QString executableFileName(const QString &name);
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/platform.h"
 #include "app/registration.h"
 #include "modbus/readings/sessionlog.h"
 
@@ -35,6 +36,7 @@ int runApplication(int &argc, char **argv, const QUrl &mainUrl,
     // The scene's console.log output is noise for a field engineer. The rule
     // is added after the user's own, so that qt.modbus* logging can still be
     // switched on in the field.
+    Platform::keepLargeBuffersOutOfTheHeap();
     QByteArray rules = qgetenv("QT_LOGGING_RULES");
     if (!rules.isEmpty())
         rules += ';';
