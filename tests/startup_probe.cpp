@@ -1,6 +1,6 @@
 // Runs the real start-up with a scene URL from the command line and reports
-// what a test cannot see from outside: the environment rule and the root
-// windows' titles. An optional second URL is loaded after the first, as a
+// what a test cannot see from outside: the environment rule, the root
+// windows' titles and whether a large buffer comes straight from the system. An optional second URL is loaded after the first, as a
 // later scene component would be. The probe quits itself once the scene is up.
 //
 // With --close-main instead of a second URL, the probe closes the main window
@@ -14,9 +14,31 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+// After a larger buffer was freed (which lifts glibc's own threshold), is a
+// buffer the size of the main chart's picture mapped from the system?
+const char *largeBufferMapped()
+{
+#ifdef __GLIBC__
+    void *volatile larger = std::malloc(1600 * 1024);
+    std::free(larger);
+    const size_t before = mallinfo2().hblkhd;
+    void *volatile picture = std::malloc(810 * 1024);
+    const bool mapped = mallinfo2().hblkhd >= before + 810 * 1024;
+    std::free(picture);
+    return mapped ? "yes" : "no";
+#else
+    return "n/a";
+#endif
+}
 
 void closeMainWindowWhenShown(QQmlApplicationEngine &engine)
 {
@@ -56,6 +78,7 @@ int main(int argc, char *argv[])
         if (extra.isValid())
             engine.load(extra);
         std::printf("QT_LOGGING_RULES=%s\n", qgetenv("QT_LOGGING_RULES").constData());
+        std::printf("large-buffer-mapped=%s\n", largeBufferMapped());
         const auto roots = engine.rootObjects();
         for (QObject *root : roots)
             std::printf("title=%s\n", root->property("title").toString().toUtf8().constData());

@@ -72,6 +72,9 @@ void TestStartup::mainSceneShowsTheWindow()
     const ProbeRun run = runProbe({"qrc:/main.qml"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.output.contains("title=Brixel Sensor\n"), qPrintable(run.output));
+    // The chart's per-redraw pictures go back to the system when freed.
+    if (!run.output.contains("large-buffer-mapped=n/a"))
+        QVERIFY2(run.output.contains("large-buffer-mapped=yes\n"), qPrintable(run.output));
 }
 
 // The host window is never shown, so it has no platform window; the scene
