@@ -24,6 +24,9 @@ constexpr int kWrite = 3;
 // Columns of the raw table: address, raw value, formatted value.
 constexpr int kAddressColumn = 1;
 constexpr int kFormatColumn = 3;
+// What the scene does at once after an input: generous, as the tests may run
+// in parallel on a loaded machine.
+constexpr int kSceneWait = 10000;
 
 QString gridText(const TableModbus *grid, int row)
 {
@@ -129,12 +132,12 @@ void TestSceneModbusWindow::choose(const char *field, int index)
     QVERIFY(combo);
     auto *popup = combo->property("popup").value<QObject *>();
     click(combo);
-    QTRY_VERIFY(popup->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->property("opened").toBool(), kSceneWait);
     while (combo->property("highlightedIndex").toInt() < index)
         QTest::keyClick(modbus_, Qt::Key_Down);
     QCOMPARE(combo->property("highlightedIndex").toInt(), index);
     QTest::keyClick(modbus_, Qt::Key_Return);
-    QTRY_VERIFY(!popup->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->property("visible").toBool(), kSceneWait);
     QCOMPARE(combo->property("currentIndex").toInt(), index);
 }
 
@@ -172,11 +175,11 @@ void TestSceneModbusWindow::floatTypedWrittenAndReadBack()
 
     // One value typed into its cell; the others stay as read.
     QQuickItem *cell = nullptr;
-    QTRY_VERIFY((cell = gridCell(3, 1)) != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT((cell = gridCell(3, 1)) != nullptr, kSceneWait);
     auto *edit = cell->findChild<QQuickItem *>(QStringLiteral("cellEdit"));
     QVERIFY(edit);
     click(edit);
-    QTRY_VERIFY(edit->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasActiveFocus(), kSceneWait);
     QTest::keyClick(modbus_, Qt::Key_A, Qt::ControlModifier);
     typeText(modbus_, QStringLiteral("-12.7"));
     QTest::keyClick(modbus_, Qt::Key_Return);
@@ -221,7 +224,7 @@ void TestSceneModbusWindow::addressesChangeTheViewNotTheRequest()
     QTRY_COMPARE_WITH_TIMEOUT(tableText(table_, 2, kAddressColumn), addresses.at(1), 15000);
     QCOMPARE(tableText(table_, 1, kAddressColumn), addresses.at(0));
     QQuickItem *cell = nullptr;
-    QTRY_VERIFY((cell = gridCell(1, 0)) != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT((cell = gridCell(1, 0)) != nullptr, kSceneWait);
     QCOMPARE(cell->findChild<QObject *>(QStringLiteral("cellText"))->property("text").toString(), addresses.at(0));
     // Read holding registers from address 100 (0x64), two of them.
     const QStringList log = sim_.requestLog();
