@@ -1,44 +1,24 @@
 // Runs the real start-up with a scene URL from the command line and reports
 // what a test cannot see from outside: the environment rule, the root
-// windows' titles and whether a large buffer comes straight from the system. An optional second URL is loaded after the first, as a
-// later scene component would be. The probe quits itself once the scene is up.
+// windows' titles and whether a large buffer comes straight from the system.
+// An optional second URL is loaded after the first, as a later scene
+// component would be. The probe quits itself once the scene is up.
 //
 // With --close-main instead of a second URL, the probe closes the main window
 // as its close button does once it shows its first frame, reports whether a
 // platform window was made for the host window, and leaves ending the
 // program to the scene (exit status 3 if it has not ended 10 s later).
 #include "app/startup.h"
+#include "tests/largebuffer.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
-
-// After a larger buffer was freed (which lifts glibc's own threshold), is a
-// buffer the size of the main chart's picture mapped from the system?
-const char *largeBufferMapped()
-{
-#ifdef __GLIBC__
-    void *volatile larger = std::malloc(1600 * 1024);
-    std::free(larger);
-    const size_t before = mallinfo2().hblkhd;
-    void *volatile picture = std::malloc(810 * 1024);
-    const bool mapped = mallinfo2().hblkhd >= before + 810 * 1024;
-    std::free(picture);
-    return mapped ? "yes" : "no";
-#else
-    return "n/a";
-#endif
-}
 
 void closeMainWindowWhenShown(QQmlApplicationEngine &engine)
 {
