@@ -33,10 +33,10 @@ void chooseSceneRenderer()
 int runApplication(int &argc, char **argv, const QUrl &mainUrl,
                    const std::function<void(QQmlApplicationEngine &)> &afterLoad)
 {
+    Platform::keepLargeBuffersOutOfTheHeap();
     // The scene's console.log output is noise for a field engineer. The rule
     // is added after the user's own, so that qt.modbus* logging can still be
     // switched on in the field.
-    Platform::keepLargeBuffersOutOfTheHeap();
     QByteArray rules = qgetenv("QT_LOGGING_RULES");
     if (!rules.isEmpty())
         rules += ';';

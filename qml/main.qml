@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
+import QtQuick.Templates 2.15 as T
 import my_mainWindow 1.0
 import mySensorModel 1.0
 import my_tabledata 1.0
@@ -536,14 +537,14 @@ ApplicationWindow {
                 colors: vitualWindow
                 title: "File"
                 entries: [
-                    Action {
+                    T.Action {
                         id: actionOpen
                         objectName: "actionOpen"
                         text: "Open"
                         shortcut: "Ctrl+O"
                         onTriggered: mainWD.openConfig()
                     },
-                    Action {
+                    T.Action {
                         id: actionSave
                         objectName: "actionSave"
                         text: "Save"
@@ -558,13 +559,13 @@ ApplicationWindow {
                 colors: vitualWindow
                 title: "Tools"
                 entries: [
-                    Action {
+                    T.Action {
                         id: actionConnection
                         objectName: "actionConnection"
                         text: "Connection"
                         onTriggered: connectOptionsWindowOnUse.show()
                     },
-                    Action {
+                    T.Action {
                         id: actionDemoBus
                         objectName: "actionDemoBus"
                         text: mainWD.demoBusRunning ? "Stop demo bus" : "Start demo bus"
@@ -575,7 +576,7 @@ ApplicationWindow {
                                 mainWD.startDemoBus(false)
                         }
                     },
-                    Action {
+                    T.Action {
                         id: actionFactory
                         objectName: "actionFactory"
                         text: "Factory"
@@ -584,13 +585,13 @@ ApplicationWindow {
                                 dialogPassOnUse.show()
                         }
                     },
-                    Action {
+                    T.Action {
                         id: actionModbus
                         objectName: "actionModbus"
                         text: "Modbus"
                         onTriggered: modbusWDOnUse.show()
                     },
-                    Action {
+                    T.Action {
                         id: actionTrafficMonitor
                         objectName: "actionTrafficMonitor"
                         text: "Traffic Monitor"
@@ -604,7 +605,7 @@ ApplicationWindow {
                 colors: vitualWindow
                 title: "View"
                 entries: [
-                    Action {
+                    T.Action {
                         id: actionDark
                         objectName: "actionDark"
                         text: "Dark"
@@ -614,7 +615,7 @@ ApplicationWindow {
                                 themeDarkSetup()
                         }
                     },
-                    Action {
+                    T.Action {
                         id: actionLight
                         objectName: "actionLight"
                         text: "Light"
@@ -632,7 +633,7 @@ ApplicationWindow {
                 colors: vitualWindow
                 title: "Help"
                 entries: [
-                    Action {
+                    T.Action {
                         id: actionAbout
                         objectName: "actionAbout"
                         text: "About"

@@ -111,8 +111,9 @@ Row {
             verticalAlignment: Text.AlignVCenter
         }
 
+        // Made when the box first opens, not with the box. The popup and its
+        // list carry no id: an id inside would make it with the box.
         popup: T.Popup {
-            id: boxPopup
             objectName: "boxPopup"
             y: 0
             width: combobox1.width
@@ -135,7 +136,6 @@ Row {
             }
 
             contentItem: ListView {
-                id: boxList
                 objectName: "boxList"
                 clip: true
                 implicitHeight: contentHeight
@@ -149,14 +149,9 @@ Row {
             // In place of the style's elevation layer, which the software
             // renderer leaves empty.
             background: PopupPanel { color: combobox1.Material.dialogColor }
-        }
 
-        // Entries with notes need more room than the closed box.
-        Connections {
-            target: combobox1.popup
-            function onAboutToShow() {
-                combobox1.popup.width = comboboxStyle.notes.length > 0 ? Math.max(combobox1.width, 280) : combobox1.width
-            }
+            // Entries with notes need more room than the closed box.
+            onAboutToShow: width = comboboxStyle.notes.length > 0 ? Math.max(combobox1.width, 280) : combobox1.width
         }
 
         background: Rectangle {
@@ -180,9 +175,14 @@ Row {
             }
         }
 
-        delegate: ItemDelegate {
+        // The style's entry sizes, on the template: the style's entry file
+        // is not read at start.
+        delegate: T.ItemDelegate {
             id: itemDelegate
             objectName: "itemDelegate"
+            padding: 16
+            verticalPadding: 8
+            spacing: 16
             readonly property string note: index < comboboxStyle.notes.length ? "" + comboboxStyle.notes[index] : ""
             width: ListView.view ? ListView.view.width : combobox1.width
             height: heightTextBox

@@ -47,7 +47,7 @@ T.Menu {
     property QtObject colors
     // Actions whose entries are made when the menu first opens, not with the
     // menu: the actions, and their shortcuts, are there from the start.
-    property list<Action> entries
+    property list<T.Action> entries
 
     onAboutToShow: {
         if (count > 0)

@@ -6,8 +6,8 @@ import enumSensor 1.0
 // What the scene does while nothing changes or nobody looks: the link strip
 // steps only while the program is the active one and its window shows; a
 // table takes a reading into the cells it has; a hidden table follows no
-// reading and catches up when shown; dialogs not shown at start are made on
-// first use, once.
+// reading and catches up when shown; dialogs and drop-down lists not shown
+// at start are made on first use, once.
 SceneTestCase {
     name: "QuietScene"
 
@@ -114,6 +114,26 @@ SceneTestCase {
         compare(menu.count, 2, "made once")
         menu.close()
         tryVerify(() => !menu.visible)
+    }
+
+    // A combo box's drop-down list is made when it first opens, not with
+    // the scene; it is made once.
+    function test_boxListMadeOnFirstOpen() {
+        const box = find("baudRate1")
+        compare(sceneSupport.find(box, "boxPopup"), null, "not made with the scene")
+        compare(sceneSupport.find(box, "boxList"), null, "not made with the scene")
+        box.combobox1.popup.open()
+        const popup = sceneSupport.find(box, "boxPopup")
+        verify(popup !== null)
+        tryVerify(() => popup.opened)
+        tryCompare(sceneSupport.find(box, "boxList"), "count", 10)
+        compare(popup.width, box.combobox1.width, "entries without notes fit the box")
+        popup.close()
+        tryVerify(() => !popup.visible)
+        box.combobox1.popup.open()
+        compare(sceneSupport.find(box, "boxPopup"), popup, "made once")
+        popup.close()
+        tryVerify(() => !popup.visible)
     }
 
     function test_editDialogsMadeOnFirstUse_data() {

@@ -322,6 +322,24 @@ SceneTestCase {
         reference.destroy()
     }
 
+    // A combo box's entry, built on the template, keeps the style's entry
+    // paddings and spacing.
+    function test_comboEntrySizedAsTheStyle() {
+        const combo = create("ComboboxStyle.qml", { typeDisplay: 0 })
+        combo.combobox1.model = ["9600", "19200"]
+        combo.combobox1.popup.open()
+        const list = combo.combobox1.popup.contentItem
+        tryVerify(() => list.itemAtIndex(0) !== null)
+        const entry = list.itemAtIndex(0)
+        const reference = Qt.createQmlObject("import QtQuick 2.15; import QtQuick.Controls 2.15; ItemDelegate { text: \"9600\" }",
+                                             find("mainAppWD").contentItem)
+        for (const name of ["leftPadding", "rightPadding", "topPadding", "bottomPadding", "spacing", "hoverEnabled"])
+            compare(entry[name], reference[name], name)
+        combo.combobox1.popup.close()
+        combo.destroy()
+        reference.destroy()
+    }
+
     function test_comboBox_data() {
         return [
             { tag: "list element", typeDisplay: 0, model: ["COM1", "COM2"], shown: ["COM1", "COM2"] },
