@@ -1,7 +1,7 @@
 // Start-up: from process start to the first frame of the main window, for
 // the real scene (qrc:/main.qml) and for the floor, the same program start
 // (same style, registration and resources) loading an empty
-// ApplicationWindow. Each is started 7 times, alternating, as a child process
+// ApplicationWindow. Each is started 15 times, alternating, as a child process
 // of this program; the medians are compared. Target: at most 1.5 x the floor.
 //
 // Without DISPLAY the children run offscreen with the software Qt Quick
@@ -25,7 +25,9 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+// With 7 runs the ratio moved by 0.1 x between two runs of the benchmark on
+// a two-core machine: more runs steady the medians.
+constexpr int kRuns = 15;
 constexpr double kTarget = 1.5;
 
 // The child: the program's start-up with url; prints FRAME once the window
